@@ -1,0 +1,16 @@
+// Block-element helpers used outside the block handlers.
+#pragma once
+
+#include "engine/converter.h"
+
+namespace quillet {
+
+// Appends a rule line built from `rule` (HrLineStr when empty) straight to OutLines.
+// `width` in percent ("50%") shortens and places it by `align` ("center" when empty).
+void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align);
+
+// Deletes from the token list every DIV/SECTION/ARTICLE/NAV/TABLE/UL/OL/DL element whose
+// attribute `attr` equals `value` exactly, with its content.
+void DeleteBlocks(StringList& tokens, TextView attr, TextView value);
+
+}  // namespace quillet

@@ -1,0 +1,101 @@
+// The converter: turns one decoded HTML document (SourceLines) into text lines (OutLines).
+//
+// One pass over a flat token list, no document tree. Block tags end the line being
+// assembled in LineBuf (FlushLine), which decodes references, aligns, wraps and emits it.
+// Element handlers live in their own files (blocks, lists, tables, inline, links, head)
+// and only work on the fields below through FlushLine, EmitLine and LineBuf.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "engine/settings.h"
+#include "util/string_list.h"
+#include "util/text.h"
+
+namespace quillet {
+
+class RuleList;
+
+// UL/OL nesting levels that have their own counter and style. Deeper levels share the
+// slot of the deepest one (see lists.cpp).
+constexpr int kMaxListLevels = 99;
+
+// State of one ConvertDocument call; reset at the start of every run.
+struct RunState {
+  size_t DocStart = 0;        // OutLines count when the run began
+  int ParaAligns = 0;         // alignment entries pushed by P and still open
+  bool SkipBlank = false;     // next block writes no blank line before itself
+  bool Glue = false;          // next text token joins LineBuf without a space
+  int TitleDepth = 0;         // > 0 between TITLE and its end
+  int ListDepth = 0;          // open UL/OL
+  int DefDepth = 0;           // open DL
+  int TableDepth = 0;         // open TABLE
+  bool RowStart = false;      // the next cell is the first of its row
+  Text Description;           // META description
+  Text Keywords;              // META keywords
+  std::array<int, kMaxListLevels + 1> ListCounters{};     // [level]: next number, -1 for UL
+  std::array<char16_t, kMaxListLevels + 1> ListStyles{};  // [level]: numbering style of an OL
+  Text LinkAddr;              // address written at the end of the open link
+};
+
+class Converter : public ConvertSettings {
+ public:
+  Converter() = default;
+
+  // Document inputs, set by the loader before the run.
+  StringList SourceLines;
+  Text SourcePath;
+  Text SourceTime;
+  Text SourceUrl;
+  Text SiteRoot;
+  Text UrlScheme;
+  Text BaseUrl;
+  Text LastError;
+
+  // Output. The converter only appends to OutLines; emptying it is the job's decision.
+  StringList OutLines;
+  Text Title;
+
+  // Working state shared with the element handlers.
+  Text LineBuf;
+  StringList AlignStack;      // top entry aligns flushed lines ("center", "right", other: none)
+  bool InHead = false;
+  bool InPre = false;
+  bool InXmp = false;
+  int QuoteDepth = 0;
+  RunState Run;
+
+  // Converts SourceLines and appends the result to OutLines. `rules` may be null.
+  // Errors of the regular-expression library (RegexError) propagate to the caller.
+  void ConvertDocument(const RuleList* rules = nullptr);
+
+  // Ends the current line: decodes, aligns, wraps and emits LineBuf, then empties it.
+  void FlushLine();
+  // Appends one finished line to OutLines, with the Markdown line treatment in Markdown mode.
+  void EmitLine(TextView line);
+  // Appends an empty line to OutLines (the blank lines handlers write between blocks).
+  void WriteBlankLine() { OutLines.emplace_back(); }
+  // Pushes / pops the alignment stack (a pop of an empty stack does nothing).
+  void PushAlign(TextView value) { AlignStack.emplace_back(value); }
+  void PopAlign() {
+    if (!AlignStack.empty()) AlignStack.pop_back();
+  }
+  Text TopAlign() const { return AlignStack.empty() ? Text() : AlignStack.back(); }
+
+ private:
+  void Reset();
+  void Walk(const StringList& tokens);
+  void HandleTag(const Text& token, const Text& name);
+  void HandleText(const Text& token);
+  void HandleLineEnd();
+  void FinishDocument(const RuleList* rules);
+  void LimitBlankLines();
+};
+
+// Columns a text takes: its size in bytes in code page 932. One column for U+0000..U+0080,
+// U+F8F0..U+F8F3 and half-width katakana U+FF61..U+FF9F; two for everything else
+// (a surrogate pair counts as one character of two columns).
+int DisplayWidth(TextView text);
+
+}  // namespace quillet

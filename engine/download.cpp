@@ -1,0 +1,165 @@
+#include "engine/download.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+namespace quillet {
+namespace {
+
+using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// The open download file. The write callback runs inside libcurl, which is C: it records
+// the error number instead of throwing, and the transfer is abandoned.
+struct BodySink {
+  int Fd = -1;
+  int Error = 0;
+
+  ~BodySink() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t total = size * count;
+  for (size_t done = 0; done < total;) {
+    const ssize_t written = ::write(sink->Fd, data + done, total - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      sink->Error = written < 0 ? errno : EIO;
+      return 0;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return total;
+}
+
+// O_NOFOLLOW: the fixed name must not let a planted symbolic link redirect the write
+// into another file.
+void CreateBodyFile(BodySink& sink, const std::string& path) {
+  sink.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (sink.Fd < 0) {
+    throw std::system_error(errno, std::generic_category(),
+                            "Cannot create the download file \"" + path + "\"");
+  }
+}
+
+void CloseBodyFile(BodySink& sink, const std::string& path) {
+  const int fd = sink.Fd;
+  sink.Fd = -1;
+  if (::close(fd) != 0 && sink.Error == 0) sink.Error = errno;
+  if (sink.Error != 0) {
+    throw std::system_error(sink.Error, std::generic_category(),
+                            "Cannot write the download file \"" + path + "\"");
+  }
+}
+
+bool CurlReady() {
+  static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+  return init == CURLE_OK;
+}
+
+// "Cache-Control" and "Pragma" ask every cache on the way for a fresh copy.
+HeaderList NoCacheHeaders() {
+  curl_slist* list = curl_slist_append(nullptr, "Cache-Control: no-cache");
+  curl_slist* full = list ? curl_slist_append(list, "Pragma: no-cache") : nullptr;
+  if (!full) curl_slist_free_all(list);
+  return HeaderList(full, curl_slist_free_all);
+}
+
+// Sets every option; false when libcurl refuses one (out of memory, a missing feature).
+bool Configure(CURL* curl, const std::string& url, curl_slist* headers, BodySink& sink,
+               const DownloadOptions& options) {
+  const CURLcode results[] = {
+      curl_easy_setopt(curl, CURLOPT_URL, url.c_str()),
+      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
+      curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+      curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quillet"),
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers),
+      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L),
+      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options.MaxRedirects),
+      curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""),
+      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.ConnectTimeoutSeconds),
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L),
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.StallTimeoutSeconds),
+      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
+      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody),
+      curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
+  };
+  return std::all_of(std::begin(results), std::end(results),
+                     [](CURLcode result) { return result == CURLE_OK; });
+}
+
+std::string_view HostOf(std::string_view url) {
+  const size_t schemeEnd = url.find("://");
+  std::string_view rest = schemeEnd == std::string_view::npos ? url : url.substr(schemeEnd + 3);
+  rest = rest.substr(0, std::min(rest.find_first_of("/?#"), rest.size()));
+  const size_t at = rest.rfind('@');
+  if (at != std::string_view::npos) rest = rest.substr(at + 1);
+  if (!rest.empty() && rest.front() == '[') {
+    const size_t close = rest.find(']');
+    return close == std::string_view::npos ? std::string_view() : rest.substr(1, close - 1);
+  }
+  return rest.substr(0, std::min(rest.find(':'), rest.size()));
+}
+
+bool IsLoopbackHost(const std::string& host) {
+  unsigned char address[sizeof(in6_addr)];
+  if (inet_pton(AF_INET, host.c_str(), address) == 1) return address[0] == 127;
+  if (inet_pton(AF_INET6, host.c_str(), address) == 1) {
+    return std::equal(address, address + sizeof(in6_addr), in6addr_loopback.s6_addr);
+  }
+  std::string lower = host;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
+  return lower == "localhost" || lower == "localhost.";
+}
+
+}  // namespace
+
+DownloadOptions& LoaderDownloadOptions() {
+  static DownloadOptions options;
+  return options;
+}
+
+DownloadStatus DownloadToFile(const std::string& url, const std::string& path,
+                              const DownloadOptions& options) {
+  if (!IsLoopbackUrl(url) && !InternetGetConnectedState()) return DownloadStatus::kNotConnected;
+  if (!CurlReady()) return DownloadStatus::kNoSession;
+  const CurlHandle curl(curl_easy_init(), curl_easy_cleanup);
+  const HeaderList headers = NoCacheHeaders();
+  BodySink sink;
+  if (!curl || !headers || !Configure(curl.get(), url, headers.get(), sink, options)) {
+    return DownloadStatus::kNoSession;
+  }
+  CreateBodyFile(sink, path);
+  const CURLcode result = curl_easy_perform(curl.get());
+  CloseBodyFile(sink, path);
+  return result == CURLE_OK ? DownloadStatus::kDone : DownloadStatus::kCannotOpen;
+}
+
+bool InternetGetConnectedState() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return true;
+  bool connected = false;
+  for (const ifaddrs* entry = list; entry && !connected; entry = entry->ifa_next) {
+    connected = (entry->ifa_flags & IFF_UP) && !(entry->ifa_flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  return connected;
+}
+
+bool IsLoopbackUrl(std::string_view url) { return IsLoopbackHost(std::string(HostOf(url))); }
+
+}  // namespace quillet

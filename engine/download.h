@@ -1,0 +1,43 @@
+// Downloading one http or https address into a file, and the connection check before it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+struct DownloadOptions {
+  long ConnectTimeoutSeconds = 60;
+  // A transfer that moves less than one byte a second for this long is abandoned.
+  long StallTimeoutSeconds = 60;
+  long MaxRedirects = 20;
+};
+
+// The options LoadDocument downloads with. Tests shorten the time-outs here.
+DownloadOptions& LoaderDownloadOptions();
+
+enum class DownloadStatus {
+  kDone,          // the body (possibly an error page of the server) is in the file
+  kNotConnected,  // no network interface is up
+  kNoSession,     // the HTTP client could not be set up
+  kCannotOpen,    // the address could not be fetched: bad address, other scheme,
+                  // no connection to the server, a TLS failure, a stall, a broken transfer
+};
+
+// Fetches `url` (UTF-8) with the agent name "Quillet", the proxies the environment
+// configures, the cache bypassed and redirects followed, and streams the body into the
+// file `path`, which is created or truncated first. Only http and https are ever fetched.
+// The file is left in place whatever the outcome; removing it is the caller's job.
+// Throws std::system_error when the file cannot be created or written.
+DownloadStatus DownloadToFile(const std::string& url, const std::string& path,
+                              const DownloadOptions& options);
+
+// True unless the machine has no network interface up besides loopback (or the question
+// cannot be answered, which must not block a download).
+bool InternetGetConnectedState();
+
+// True when the host of `url` is a loopback address (127.0.0.0/8, ::1 or localhost),
+// which is reachable without any network.
+bool IsLoopbackUrl(std::string_view url);
+
+}  // namespace quillet

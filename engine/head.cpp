@@ -1,0 +1,57 @@
+// The document's head: HEAD keeps its content out of the text, TITLE gathers the title,
+// META gives the description and keywords, BASE replaces the addresses links resolve against.
+#include "engine/handlers.h"
+#include "engine/tags.h"
+#include "util/regex.h"
+
+namespace quillet {
+namespace {
+
+void HeadStart(Converter& cv, const Text&, const Text&) { cv.InHead = true; }
+
+// "/HEAD" and "BODY" both end the head, and with it an unclosed TITLE inside it.
+void HeadEnd(Converter& cv, const Text&, const Text&) {
+  cv.InHead = false;
+  cv.Run.TitleDepth = 0;
+}
+
+void TitleStart(Converter& cv, const Text&, const Text&) { ++cv.Run.TitleDepth; }
+
+void TitleEnd(Converter& cv, const Text&, const Text&) { cv.Run.TitleDepth = 0; }
+
+// Scheme, "//" and host of an http or https address; any other address stays whole.
+Text SiteRootOf(TextView address) {
+  static const Regex kSiteRoot(u"(^https?://[\\w\\.\\-]+)(/.*)*");
+  return kSiteRoot.ReplaceAll(address, u"$1");
+}
+
+void Base(Converter& cv, const Text& token, const Text& name) {
+  Text href = TagAttr(token, name, u"HREF");
+  if (href.empty()) return;
+  if (!EndsWith(href, u"/")) href += u'/';
+  cv.BaseUrl = href;
+  cv.SiteRoot = SiteRootOf(cv.BaseUrl);
+  cv.UrlScheme = TextBefore(cv.SiteRoot, u"//");
+}
+
+// A later META of the same name wins, even with an empty CONTENT.
+void Meta(Converter& cv, const Text& token, const Text& name) {
+  const Text metaName = TagAttr(token, name, u"NAME");
+  if (metaName.empty()) return;
+  if (EqualsNoCase(metaName, u"description")) {
+    cv.Run.Description = TagAttr(token, name, u"CONTENT");
+  } else if (EqualsNoCase(metaName, u"keywords")) {
+    cv.Run.Keywords = TagAttr(token, name, u"CONTENT");
+  }
+}
+
+constexpr HandlerEntry kHeadHandlers[] = {
+    {u"HEAD", HeadStart},   {u"/HEAD", HeadEnd}, {u"BODY", HeadEnd}, {u"TITLE", TitleStart},
+    {u"/TITLE", TitleEnd},  {u"BASE", Base},     {u"META", Meta},
+};
+
+}  // namespace
+
+std::span<const HandlerEntry> HeadHandlers() { return kHeadHandlers; }
+
+}  // namespace quillet

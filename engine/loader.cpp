@@ -1,0 +1,280 @@
+// Loading one input item: classify it, read or download its bytes, decode them with the
+// default decoding, then decode again when META or the bytes name another character set.
+#include "engine/loader.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/codepage.h"
+#include "engine/detector.h"
+#include "engine/download.h"
+#include "engine/tags.h"
+#include "engine/url_encode.h"
+#include "util/datetime.h"
+#include "util/path.h"
+#include "util/utf.h"
+
+namespace quillet {
+namespace {
+
+constexpr TextView kTempFileName = u"$$~DOWLD.tmp";
+
+constexpr TextView kNotConnectedText = u"インターネットに接続されていません";
+constexpr TextView kNoSessionText = u"接続できません";
+constexpr TextView kCannotOpenText = u"指定URLを開けせん";
+
+// Shift_JIS is the default decoding already; any other name is left to detection.
+struct DeclaredCharset {
+  TextView Name;
+  int CodePage;
+};
+constexpr DeclaredCharset kDeclaredCharsets[] = {
+    {u"SHIFT_JIS", 932},
+    {u"EUC-JP", 20932},
+    {u"ISO-2022-JP", 50220},
+    {u"UTF-8", 65001},
+};
+
+constexpr int kDefaultCodePage = 932;
+
+enum class ItemKind { kAddress, kShortcut, kLocalFile };
+
+// The scheme test is case-sensitive: "HTTP://..." is taken for a local path.
+ItemKind ClassifyItem(TextView item) {
+  if (StartsWith(item, u"http://") || StartsWith(item, u"https://")) return ItemKind::kAddress;
+  if (UpperCase(Extension(item)) == u".URL") return ItemKind::kShortcut;
+  return ItemKind::kLocalFile;
+}
+
+// The whole file. Only regular files are read: a directory, device or pipe given as a
+// document is an error (a pipe or device could also block or never end).
+std::string ReadFileBytes(const std::string& native) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(native, ec);
+  if (!ec && std::filesystem::is_directory(status)) {
+    throw std::system_error(std::make_error_code(std::errc::is_a_directory),
+                            "Cannot read \"" + native + "\"");
+  }
+  if (!ec && !std::filesystem::is_regular_file(status)) {
+    throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                            "Cannot read \"" + native + "\", which is not a regular file");
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(native.c_str(), "rb"),
+                                                             std::fclose);
+  if (!file) {
+    throw std::system_error(errno, std::generic_category(), "Cannot open \"" + native + "\"");
+  }
+  std::string bytes;
+  char block[65536];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+    bytes.append(block, got);
+  }
+  if (std::ferror(file.get())) {
+    throw std::system_error(errno, std::generic_category(), "Cannot read \"" + native + "\"");
+  }
+  return bytes;
+}
+
+StringList DecodeLines(std::string_view bytes, int codePage) {
+  return SplitLines(codePage == kDefaultCodePage ? DecodeDefault(bytes)
+                                                 : DecodeBytes(bytes, codePage));
+}
+
+// The default decoding has followed a byte-order mark; a declaration cannot overrule it.
+bool StartsWithByteOrderMark(std::string_view bytes) {
+  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+         bytes.starts_with("\xFE\xFF");
+}
+
+// The last-write time of the file a symbolic link points to.
+Text FileTimeText(TextView path) {
+  std::error_code ec;
+  const std::filesystem::file_time_type written =
+      std::filesystem::last_write_time(ToUtf8(path), ec);
+  if (ec) return ZeroDateTime();
+  const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      std::chrono::file_clock::to_sys(written));
+  return FormatDateTime(std::chrono::system_clock::to_time_t(system));
+}
+
+// The address of an Internet shortcut: the first line beginning with "URL=".
+Text ShortcutUrl(const StringList& lines) {
+  for (const Text& line : lines) {
+    if (StartsWith(line, u"URL=")) return line.substr(4);
+  }
+  return {};
+}
+
+// Removes the download file on every way out of the load once it has been created.
+class TempFileRemover {
+ public:
+  explicit TempFileRemover(std::string path) : path_(std::move(path)) {}
+  ~TempFileRemover() { std::remove(path_.c_str()); }
+  TempFileRemover(const TempFileRemover&) = delete;
+  TempFileRemover& operator=(const TempFileRemover&) = delete;
+
+ private:
+  std::string path_;
+};
+
+Text DownloadErrorText(DownloadStatus status) {
+  switch (status) {
+    case DownloadStatus::kNotConnected: return Text(kNotConnectedText);
+    case DownloadStatus::kNoSession: return Text(kNoSessionText);
+    case DownloadStatus::kCannotOpen: return Text(kCannotOpenText);
+    case DownloadStatus::kDone: break;
+  }
+  return {};
+}
+
+// Downloads SourceUrl and returns the body; on failure an empty body and the reason in
+// LastError. A body that could not be fetched completely is discarded.
+std::string Download(Converter& cv) {
+  cv.SiteRoot = SiteRootOf(cv.SourceUrl);
+  cv.UrlScheme = UrlSchemeOf(cv.SiteRoot);
+  cv.BaseUrl = BaseUrlOf(cv.SourceUrl);
+  const std::string tempPath = ToUtf8(cv.AppDir + u"/" + Text(kTempFileName));
+  const DownloadStatus status =
+      DownloadToFile(ToUtf8(cv.SourceUrl), tempPath, LoaderDownloadOptions());
+  cv.SourcePath.clear();
+  cv.SourceTime = FormatNow();
+  cv.LastError = DownloadErrorText(status);
+  if (status != DownloadStatus::kDone && status != DownloadStatus::kCannotOpen) return {};
+  const TempFileRemover remover(tempPath);
+  return status == DownloadStatus::kDone ? ReadFileBytes(tempPath) : std::string();
+}
+
+// The character set the document declares in a META element before "</head>"; each
+// element must stand on one line. Empty when there is none or no "</head>".
+Text DeclaredCharsetName(const StringList& lines) {
+  const Text joined = JoinLines(lines);
+  const size_t headEnd = PosNoCase(u"</head>", joined);
+  if (headEnd == 0) return {};
+  for (const Text& line : SplitLines(TextView(joined).substr(0, headEnd - 1))) {
+    Text charset = TagAttr(line, u"META", u"charset");
+    if (!charset.empty()) return charset;
+    if (TagAttr(line, u"META", u"http-equiv").empty()) continue;
+    const Text content = TagAttr(line, u"META", u"content");
+    const size_t at = PosNoCase(u"charset", content);
+    if (at == 0) continue;
+    const size_t equals = content.find(u'=', at - 1);
+    if (equals != Text::npos) return TrimControls(TextView(content).substr(equals + 1));
+  }
+  return {};
+}
+
+// The code page of a declared name (ASCII letter case ignored); 0 for any other name.
+int CodePageOfCharset(TextView name) {
+  const Text upper = UpperAscii(name);
+  for (const DeclaredCharset& charset : kDeclaredCharsets) {
+    if (upper == charset.Name) return charset.CodePage;
+  }
+  return 0;
+}
+
+// Decodes the document again when META, or else the detector, names another code page
+// than the default decoding used.
+void ApplyCharset(Converter& cv, std::string_view bytes) {
+  if (StartsWithByteOrderMark(bytes)) return;
+  int codePage = CodePageOfCharset(DeclaredCharsetName(cv.SourceLines));
+  if (codePage == 0) {
+    codePage = DetectCodePage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  }
+  if (codePage != 0 && codePage != kDefaultCodePage) cv.SourceLines = DecodeLines(bytes, codePage);
+}
+
+void ClearSource(Converter& cv) {
+  cv.SourceLines.clear();
+  cv.LastError.clear();
+  cv.SourceUrl.clear();
+  cv.SiteRoot.clear();
+  cv.UrlScheme.clear();
+  cv.BaseUrl.clear();
+  cv.SourcePath.clear();
+  cv.SourceTime.clear();
+}
+
+// The text up to and including the first "</HEAD>"; empty when there is none.
+Text HeadOf(const std::string& bytes, int codePage) {
+  const Text text = JoinLines(DecodeLines(bytes, codePage));
+  const size_t end = PosNoCase(u"</HEAD>", text);
+  return end == 0 ? Text() : text.substr(0, end - 1 + 7);
+}
+
+// The name after the first "charset" and "=" of the head, up to a closing double quote
+// (in the same tag); empty when no double quote closes it.
+Text ProbeCharsetName(TextView head) {
+  const size_t at = PosNoCase(u"charset", head);
+  if (at == 0) return {};
+  const Text value = TextBefore(TextAfter(head.substr(at - 1), u"="), u">");
+  const size_t quote = value.find(u'"');
+  return quote == Text::npos ? Text() : value.substr(0, quote);
+}
+
+// Deletes each complete comment. A "-->" without its "<!--" before it ends the usable
+// head there, and an unclosed comment leaves nothing.
+Text WithoutComments(Text head) {
+  for (size_t open; (open = head.find(u"<!--")) != Text::npos;) {
+    const size_t close = head.find(u"-->");
+    if (close == Text::npos) return {};
+    if (close < open) return head.substr(0, close);
+    head.erase(open, close + 3 - open);
+  }
+  return head;
+}
+
+// The text between "<TITLE>" and "</TITLE>", as it stands.
+Text TitleIn(TextView head) {
+  const size_t start = PosNoCase(u"<TITLE>", head);
+  const size_t end = PosNoCase(u"</TITLE>", head);
+  if (start == 0 || end <= start) return {};
+  return Text(head.substr(start - 1 + 7, end - start - 7));
+}
+
+}  // namespace
+
+bool LoadDocument(Converter& cv, TextView item) {
+  ClearSource(cv);
+  std::string bytes;
+  const ItemKind kind = ClassifyItem(item);
+  if (kind == ItemKind::kAddress) {
+    cv.SourceUrl = PercentEncodeUrl(item);
+  } else {
+    if (!PathExists(item)) return false;
+    bytes = ReadFileBytes(ToUtf8(item));
+    if (kind == ItemKind::kShortcut) {
+      cv.SourceUrl = ShortcutUrl(DecodeLines(bytes, kDefaultCodePage));
+    }
+  }
+  if (!cv.SourceUrl.empty()) {
+    bytes = Download(cv);
+  } else {
+    cv.SourcePath = Text(item);
+    cv.SourceTime = FileTimeText(item);
+  }
+  cv.SourceLines = DecodeLines(bytes, kDefaultCodePage);
+  if (cv.SourceLines.empty()) return false;
+  ApplyCharset(cv, bytes);
+  return !cv.SourceLines.empty();
+}
+
+// A preview: an unreadable file simply has no title.
+Text ProbeTitle(TextView path) {
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(ToUtf8(path));
+  } catch (const std::system_error&) {
+    return {};
+  }
+  Text head = HeadOf(bytes, kDefaultCodePage);
+  const int codePage = CodePageOfCharset(ProbeCharsetName(head));
+  if (codePage != 0 && codePage != kDefaultCodePage && !StartsWithByteOrderMark(bytes)) {
+    head = HeadOf(bytes, codePage);
+  }
+  return TitleIn(WithoutComments(std::move(head)));
+}
+
+}  // namespace quillet

@@ -1,0 +1,18 @@
+// Loading one input item (local file, Internet shortcut, or http/https address) into the
+// converter's SourceLines, with its character set found from META or the bytes.
+#pragma once
+
+#include "engine/converter.h"
+
+namespace quillet {
+
+// True when SourceLines holds at least one line. A missing file gives false with an empty
+// LastError; a failed download gives false with the reason in LastError. File-system errors
+// (a file that exists but cannot be read, a temporary file that cannot be created) throw
+// std::system_error for the job to report.
+bool LoadDocument(Converter& cv, TextView item);
+
+// The title of a local HTML file for the output-name preview, or an empty text.
+Text ProbeTitle(TextView path);
+
+}  // namespace quillet

@@ -1,0 +1,57 @@
+// Tables are flattened: each row becomes one line whose cells are joined by CellSepStr.
+#include <algorithm>
+#include <array>
+
+#include "engine/handlers.h"
+
+namespace quillet {
+
+namespace {
+
+// Unlike lists, nested tables write their blank line too. The empty alignment entry keeps
+// an enclosing CENTER or aligned DIV from aligning the rows.
+void HandleTable(Converter& cv, const Text&, const Text&) {
+  cv.FlushLine();
+  if (!cv.Run.SkipBlank || cv.Markdown) cv.WriteBlankLine();
+  cv.PushAlign(u"");
+  ++cv.Run.TableDepth;
+  cv.Run.SkipBlank = false;
+}
+
+// A stray end tag must not drive the depth below zero: paragraphs would then take the
+// document for a table and lose their alignment for good.
+void HandleTableEnd(Converter& cv, const Text&, const Text&) {
+  cv.FlushLine();
+  cv.PopAlign();
+  cv.Run.TableDepth = std::max(0, cv.Run.TableDepth - 1);
+}
+
+void HandleLineEnd(Converter& cv, const Text&, const Text&) { cv.FlushLine(); }
+
+void HandleRow(Converter& cv, const Text&, const Text&) {
+  cv.Run.RowStart = true;
+  cv.FlushLine();
+}
+
+// The first cell of a row gets no separator, nor does a cell while the line is empty, so
+// leading empty cells vanish and empty cells in the middle keep their separators.
+void HandleCell(Converter& cv, const Text&, const Text&) {
+  if (cv.Run.RowStart) {
+    cv.Run.RowStart = false;
+  } else if (!cv.LineBuf.empty()) {
+    cv.LineBuf += cv.CellSepStr;
+  }
+}
+
+constexpr std::array kTableHandlers{
+    HandlerEntry{u"TABLE", HandleTable},      HandlerEntry{u"/TABLE", HandleTableEnd},
+    HandlerEntry{u"CAPTION", HandleLineEnd},  HandlerEntry{u"/CAPTION", HandleLineEnd},
+    HandlerEntry{u"/TR", HandleLineEnd},      HandlerEntry{u"TD", HandleCell},
+    HandlerEntry{u"TH", HandleCell},          HandlerEntry{u"TR", HandleRow},
+};
+
+}  // namespace
+
+std::span<const HandlerEntry> TableHandlers() { return kTableHandlers; }
+
+}  // namespace quillet

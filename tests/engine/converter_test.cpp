@@ -1,0 +1,119 @@
+#include "engine/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/markdown.h"
+#include "util/utf.h"
+
+namespace quillet {
+namespace {
+
+TEST(DisplayWidth, CountsShiftJisBytes) {
+  const std::pair<Text, int> cases[] = {
+      {u"", 0},
+      {u"abc", 3},
+      {u"\u0080", 1},            // still one byte in the code page
+      {u"\u00A0\u00E9", 4},      // Latin-1 letters take two
+      {u"日本", 4},
+      {u"ｱｲｳ\uFF9F", 4},         // half-width katakana
+      {u"\uFF60\uFFA0", 4},      // just outside that range
+      {u"\uF8F0\uF8F3\uF8F4", 4},
+      {u"\U0001F600", 2},        // a surrogate pair is one wide character
+      {u"\xD83D" u"a", 3},       // a lone surrogate counts as unencodable
+  };
+  for (const auto& [text, width] : cases) EXPECT_EQ(DisplayWidth(text), width) << ToUtf8(text);
+}
+
+TEST(MarkdownBlockLine, TellsBlockLinesFromOrdinaryOnes) {
+  for (const char16_t* line : {u"# Title", u"###### six", u"* item", u"  - item", u"+ x", u"12. step", u"```",
+                               u"```cpp", u"\t* tab"})
+    EXPECT_TRUE(IsMarkdownBlockLine(line)) << ToUtf8(line);
+  for (const char16_t* line : {u"#Intro", u"#", u"-", u"1.", u" # x", u"####### seven", u"* ", u"text", u"",
+                               u"`` two", u"1.5 x", u"\xD83D"})
+    EXPECT_FALSE(IsMarkdownBlockLine(line)) << ToUtf8(line);
+}
+
+Converter WithDefaults() {
+  Converter cv;
+  static_cast<ConvertSettings&>(cv) = WindowDefaultSettings();
+  return cv;
+}
+
+TEST(ConvertDocument, AppendsToOutputLeftByEarlierDocuments) {
+  Converter cv = WithDefaults();
+  cv.OutLines = {u"earlier", u"", u""};
+  cv.SourceLines = {u"<title>T&amp;T</title>text"};
+  cv.ConvertDocument();
+  EXPECT_EQ(cv.OutLines, (StringList{u"earlier", u"", u"", u"text"}));
+  EXPECT_EQ(cv.Title, u"T&T");
+  EXPECT_EQ(cv.Run.DocStart, 3u);
+}
+
+TEST(ConvertDocument, ClearsLastError) {
+  Converter cv = WithDefaults();
+  cv.LastError = u"old";
+  cv.ConvertDocument();
+  EXPECT_TRUE(cv.LastError.empty());
+}
+
+// Malformed documents of every kind: each run must finish, keep the blank-line limit, and give
+// the same output when the same converter converts the same (freshly loaded) document again.
+Text RandomDocument(std::mt19937& rng) {
+  static const char16_t* const kPieces[] = {
+      u"<", u">", u"</", u"<!--", u"-->", u"<script>", u"</script>", u"<style>", u"<p>", u"</p>", u"<br>",
+      u"<pre>", u"</pre>", u"<xmp>", u"</xmp>", u"<div align=center>", u"</div>", u"<center>", u"</center>",
+      u"<h1>", u"</h1>", u"<ul>", u"<ol start=99999999999 type=IIIII>", u"<li>", u"</ul>", u"</ol>",
+      u"<dl>", u"<dt>", u"<dd>", u"</dl>", u"<table>", u"<tr>", u"<td>", u"<th>", u"</table>",
+      u"<caption>", u"<a href=\"http://x/\">", u"<a href=page.html#f>", u"</a>", u"<img src=a alt=b>",
+      u"<b>", u"</b>", u"<i>", u"<s>", u"</s>", u"<blockquote>", u"</blockquote>", u"<hr width=50%>",
+      u"<hr width=-5%>", u"<head>", u"</head>", u"<title>", u"</title>", u"<base href=//x>",
+      u"<meta name=description content=d>", u"&amp;", u"&#55357;", u"&#99999999999;", u"&nbsp;", u"&",
+      u"text", u"日本語", u" ", u"  ", u"\t", u"\n", u"\n\n\n", u"\r", u"\0", u"\xD800", u"< b", u"=\"",
+      u"<section>", u"<nav>", u"<article>", u"<div class=ad>",
+  };
+  std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<int> length(0, 400);
+  Text doc;
+  for (int n = length(rng); n > 0; --n) doc += kPieces[pick(rng)];
+  return doc;
+}
+
+TEST(ConvertDocument, SurvivesMalformedDocuments) {
+  std::mt19937 rng(20261215);
+  for (int round = 0; round < 400; ++round) {
+    Converter cv = WithDefaults();
+    cv.Markdown = round % 3 == 0;
+    cv.ForceCr = round % 2 == 0;
+    cv.LineWidth = 1 + round % 40;
+    cv.BlankLnLimit = round % 4;
+    cv.InsertLink = cv.UseAltStr = cv.AddImgSrc = round % 5 == 0;
+    cv.InsHrSct = cv.InsHrNav = round % 7 == 0;
+    cv.DelBlkCls = round % 6 == 0 ? u"ad;" : u"";
+    cv.SourceLines = SplitLines(RandomDocument(rng));
+    cv.ConvertDocument();
+    StringList first = cv.OutLines;
+    int run = 0;
+    for (const Text& line : first) {
+      run = line.empty() ? run + 1 : 0;
+      ASSERT_LE(run, cv.BlankLnLimit) << "round " << round;
+    }
+    cv.OutLines.clear();
+    cv.SiteRoot = cv.UrlScheme = cv.BaseUrl = u"";  // BASE changed them; the loader resets them
+    cv.ConvertDocument();
+    ASSERT_EQ(cv.OutLines, first) << "round " << round;
+  }
+}
+
+TEST(ConvertDocument, HandlesHugeLinesInLinearTime) {
+  Converter cv = WithDefaults();
+  cv.ForceCr = true;
+  cv.SourceLines = {Text(2'000'000, u'x'), Text(200'000, u'<'), Text(200'000, u'>'), u"<" + Text(200'000, u' ')};
+  cv.ConvertDocument();
+  ASSERT_GE(cv.OutLines.size(), 2'000'000u / 80);
+  EXPECT_EQ(cv.OutLines.front(), Text(80, u'x'));
+}
+
+}  // namespace
+}  // namespace quillet

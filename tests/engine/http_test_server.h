@@ -1,0 +1,62 @@
+// A small HTTP/1.1 server on 127.0.0.1 for download tests: canned responses by path,
+// one connection at a time, every request recorded.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace quillet::testing {
+
+struct CannedResponse {
+  int Status = 200;
+  std::string Reason = "OK";
+  std::vector<std::pair<std::string, std::string>> Headers;  // besides the standard ones
+  std::string Body;
+  // Announces the whole body, sends only its first half and then stays silent until the
+  // client gives up or the server stops.
+  bool Stall = false;
+};
+
+struct RecordedRequest {
+  std::string Method;
+  std::string Target;
+  std::map<std::string, std::string> Headers;  // names in lower case
+};
+
+class HttpTestServer {
+ public:
+  // Listens on a free port of 127.0.0.1.
+  HttpTestServer();
+  ~HttpTestServer();
+  HttpTestServer(const HttpTestServer&) = delete;
+  HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+  // An unknown path is answered with 404 and a short body.
+  void Serve(const std::string& path, CannedResponse response);
+  std::string Url(const std::string& path) const;
+  int Port() const { return port_; }
+  std::vector<RecordedRequest> Requests() const;
+
+ private:
+  void Run();
+  void HandleConnection(int client);
+  bool WaitReadable(int fd) const;  // false once the server stops
+  CannedResponse ResponseFor(const std::string& target) const;
+
+  int listener_ = -1;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
+  std::map<std::string, CannedResponse> routes_;
+  std::vector<RecordedRequest> requests_;
+  std::thread thread_;
+};
+
+}  // namespace quillet::testing

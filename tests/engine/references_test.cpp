@@ -1,0 +1,208 @@
+#include "engine/references.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/converter.h"
+#include "util/utf.h"
+
+namespace quillet {
+namespace {
+
+constexpr int kShiftJis = 932, kIso2022Jp = 50220, kEucJp = 20932;
+constexpr int kUtf8 = 65001, kUtf16 = 1200, kUtf16Be = 1201, kUtf7 = 65000;
+
+struct Case {
+  Text input;
+  Text expected;
+  bool markdown;
+  int codePage;
+};
+
+std::string Describe(const Case& c) {
+  return ToUtf8(c.input) + (c.markdown ? " (Markdown, " : " (") + std::to_string(c.codePage) + ")";
+}
+
+TEST(DecodeEntities, NarrowOutputReplacesTypographyOfDecimalReferencesOnly) {
+  const Case cases[] = {
+      {u"a&nbsp;b", u"a\u00A0b", false, kUtf8},
+      {u"a&nbsp;b", u"a\u00A0b", false, kUtf16},
+      {u"a&nbsp;b", u"a b", false, kShiftJis},
+      {u"a&nbsp;b", u"a b", false, kIso2022Jp},
+      {u"a&nbsp;b", u"a b", false, kEucJp},
+      {u"&#xA0;", u"\u00A0", false, kShiftJis},
+      {u"&#0160;", u"\u00A0", false, kShiftJis},
+      {u"&copy; 2020", u"(c) 2020", false, kShiftJis},
+      {u"&copy; 2020", u"© 2020", false, kUtf8},
+      {u"&reg;&#174;", u"(R)(R)", false, kEucJp},
+      {u"&mdash;", u"\uFF0D", false, kShiftJis},
+      {u"&mdash;", u"\u2014", false, kUtf8},
+      {u"&ndash;&ensp;&emsp;", u"- \u3000", true, kShiftJis},
+      {u"&ndash;&ensp;&emsp;", u"\u2013\u2002\u2003", false, kUtf16Be},
+      {u"&#8212;", u"\u2014", false, kUtf7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown, c.codePage), c.expected) << Describe(c);
+}
+
+TEST(DecodeEntities, NamedReferences) {
+  const Case cases[] = {
+      {u"&Alpha;&alpha;&euro;&quot;&yuml;&thetasym;&sup2;", u"\u0391\u03B1\u20AC\"\u00FF\u03D1\u00B2", false, kUtf8},
+      {u"&NBSP; &nbsp &AMP; &foo; &; &nbsp ;", u"&NBSP; &nbsp &AMP; &foo; &; &nbsp ;", false, kUtf8},
+      {u"&lt;b&gt;", u"<b>", false, kUtf8},
+      {u"&lt;b&gt;", u"&lt;b&gt;", true, kUtf8},
+      {u"&#60;&#62;", u"<>", true, kUtf8},
+      {u"&amp;lt;", u"&lt;", false, kUtf8},
+      {u"&amp;amp;", u"&amp;", false, kUtf8},
+      {u"&amp;nbsp;", u"&nbsp;", false, kShiftJis},
+      {u"&&amp;&", u"&&&", false, kUtf8},
+      {u"&&nbsp;;", u"&\u00A0;", false, kUtf8},
+      {u"&thetasyms;", u"&thetasyms;", false, kUtf8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown, c.codePage), c.expected) << Describe(c);
+}
+
+TEST(DecodeEntities, NumericReferences) {
+  const Case cases[] = {
+      {u"&#x41;&#X41;&#$41;&#65;&#+65;&# 65;&#0x41;", u"AAAAAAA", false, kUtf8},
+      {u"&#38;amp;", u"&", false, kUtf8},
+      {u"&#38;#60;", u"&#60;", false, kUtf8},  // the inserted "&" is not read again
+      {u"&#10;|&#0;|&#31;|&#65535;|&#65536;|&#128512;|&#;|&#abc;|&#-65;", u"?|?|?|?|?|?|?|?|?", false, kUtf8},
+      {u"&#32;&#65534;", u" \uFFFE", false, kUtf8},
+      {u"&#55357;", Text(1, char16_t(0xD83D)), false, kUtf8},
+      {u"&#12 abc;", u"?", false, kUtf8},
+      {u"&#12 &amp;", u"&#12 &", false, kUtf8},
+      {u"&#99999999999999999999;", u"?", false, kUtf8},
+      {u"&#65", u"&#65", false, kUtf8},
+      {u"&# ;", u"?", false, kUtf8},
+      {u"&&#65;&#", u"&A&#", false, kUtf8},
+      {u"#65; a;b #", u"#65; a;b #", false, kUtf8},
+      {u"", u"", false, kUtf8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown, c.codePage), c.expected) << Describe(c);
+}
+
+TEST(DecodeEntities, ConverterOverloadReadsItsSettings) {
+  Converter cv;
+  cv.Markdown = true;
+  cv.OutputCodePage = kShiftJis;
+  EXPECT_EQ(DecodeEntities(cv, u"&lt;&copy;"), u"&lt;(c)");
+  cv.Markdown = false;
+  cv.OutputCodePage = kUtf8;
+  EXPECT_EQ(DecodeEntities(cv, u"&lt;&copy;"), u"<©");
+}
+
+// The decoding written the slow, obvious way: each table row applied over the whole text in
+// list order, then the numeric pass with deletion and insertion in place.
+struct NamedRow {
+  std::u16string_view name;
+  int codePoint;
+};
+
+constexpr NamedRow kNameTable[] = {
+#include "engine/entities.inc"
+};
+
+std::vector<Text> MakeReferenceRows(bool markdown) {
+  std::vector<Text> rows;
+  if (!markdown) rows = {u"&lt;\t&#60;", u"&gt;\t&#62;"};
+  for (const NamedRow& row : kNameTable) {
+    std::string number = std::to_string(row.codePoint);
+    rows.push_back(u"&" + Text(row.name) + u";\t&#" + Text(number.begin(), number.end()) + u";");
+  }
+  return rows;
+}
+
+const std::vector<Text>& ReferenceRows(bool markdown) {
+  static const std::vector<Text> plain = MakeReferenceRows(false), withMarkdown = MakeReferenceRows(true);
+  return markdown ? withMarkdown : plain;
+}
+
+Text ReferenceDecode(Text t, bool markdown, int codePage) {
+  if (t.find(u'&') == Text::npos) return t;
+  t = ApplyPairs(t, ReferenceRows(markdown));
+  if (codePage != 1200 && codePage != 1201 && codePage != 65000 && codePage != 65001) {
+    const std::vector<Text> narrow = {u"&#160;\t ",    u"&#169;\t(c)",  u"&#174;\t(R)",     u"&#8194;\t ",
+                                      u"&#8195;\t\u3000", u"&#8211;\t-", u"&#8212;\t\uFF0D"};
+    t = ApplyPairs(t, narrow);
+  }
+  if (t.find(u'&') != Text::npos) {
+    int state = 0;
+    size_t start = 0;
+    for (size_t i = 1; i <= t.size(); ++i) {
+      char16_t c = t[i - 1];
+      if (c == u'&') {
+        state = 1;
+      } else if (state == 1) {
+        if (c == u'#') start = i + 1;
+        state = c == u'#' ? 2 : 0;
+      } else if (state == 2 && c == u';') {
+        int n = 0;
+        if (!ParseInt(Text(t, start - 1, i - start), n)) n = 0;
+        t.erase(start - 3, i - start + 3);
+        t.insert(t.begin() + (start - 3), n >= 32 && n <= 65534 ? char16_t(n) : u'?');
+        i = start - 2;
+        state = 0;
+      }
+    }
+  }
+  return ReplaceAll(t, u"&amp;", u"&");
+}
+
+Text RandomText(std::mt19937& random) {
+  static const std::vector<Text> pieces = {
+      u"&",     u"&amp",  u"&amp;", u"&amp;lt;", u"&#",   u"&#x", u"&#;", u"&nbsp", u"&Alpha;", u"&#38;amp;",
+      u"&lt;",  u"&gt;",  u";",     u"#",        u"x",    u"$",   u" ",   u"-",     u"+",       u"a",
+      u"&#160;", u"&#8212;", u"&#169", u"日本",  u"0x",   u"&#x263A;", u"&#55357;",
+  };
+  std::uniform_int_distribution<int> length(0, 24);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<size_t> name(0, std::size(kNameTable) - 1);
+  std::uniform_int_distribution<int> digit(0, 9);
+  Text text;
+  for (int n = length(random); n > 0; --n) {
+    int k = kind(random);
+    if (k < 5) {
+      text += pieces[piece(random)];
+    } else if (k < 8) {
+      const NamedRow& row = kNameTable[name(random)];
+      text += u"&" + Text(row.name) + (k == 7 ? u"" : u";");
+    } else {
+      for (int d = digit(random) % 6; d >= 0; --d) text += char16_t(u'0' + digit(random));
+    }
+  }
+  return text;
+}
+
+TEST(DecodeEntities, SinglePassesMatchTheRowByRowDecoding) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    for (int n = 0; n < 1500; ++n) {
+      const Text text = RandomText(random);
+      for (bool markdown : {false, true}) {
+        for (int codePage : {kShiftJis, kUtf8}) {
+          ASSERT_EQ(DecodeEntities(text, markdown, codePage), ReferenceDecode(text, markdown, codePage))
+              << Describe({text, u"", markdown, codePage}) << " seed " << seed;
+        }
+      }
+    }
+  }
+}
+
+TEST(DecodeEntities, TableHoldsTheHtml4NamesWithoutAmpLtGt) {
+  EXPECT_EQ(std::size(kNameTable), 249u);
+  for (const NamedRow& row : kNameTable) {
+    EXPECT_NE(row.name, u"amp");
+    EXPECT_NE(row.name, u"lt");
+    EXPECT_NE(row.name, u"gt");
+    const Text expected(1, char16_t(row.codePoint));
+    EXPECT_EQ(DecodeEntities(u"&" + Text(row.name) + u";", false, kUtf8), expected) << ToUtf8(row.name);
+  }
+}
+
+}  // namespace
+}  // namespace quillet
