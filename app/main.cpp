@@ -1,39 +1,44 @@
-// quillet FILE...: converts each HTML file and prints its text to standard output.
+// quillet [-I<settings file>] [-O<output path>] FILE|FOLDER|WILDCARD|URL...
+//
+// With inputs and settings that make a job ready, converts them at once and exits: to
+// standard output (the clipboard destination), or to files. Exit status: 0 done, 1 the job
+// failed (its message is on standard error), 2 no inputs or the job not ready, 255 another
+// instance is running.
+#include <QCoreApplication>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 
-#include "engine/converter.h"
-#include "util/string_list.h"
+#include "app/app_paths.h"
+#include "app/console_platform.h"
+#include "app/main_window_model.h"
+#include "app/single_instance.h"
 #include "util/utf.h"
 
 namespace {
 
-bool ReadUtf8File(const char* path, quillet::StringList& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-  lines = quillet::SplitLines(quillet::FromUtf8(bytes));
-  return true;
-}
+constexpr int kExitFailed = 1;
+constexpr int kExitNotReady = 2;
+constexpr int kExitOtherInstance = 255;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  quillet::Converter converter;
-  static_cast<quillet::ConvertSettings&>(converter) = quillet::WindowDefaultSettings();
-  int status = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (!ReadUtf8File(argv[i], converter.SourceLines)) {
-      std::cerr << "quillet: cannot read " << argv[i] << "\n";
-      status = 1;
-      continue;
-    }
-    converter.OutLines.clear();
-    converter.ConvertDocument();
-    for (const auto& line : converter.OutLines) std::cout << quillet::ToUtf8(line) << '\n';
-  }
-  return status;
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
+
+  quillet::SingleInstance instance;
+  if (!instance.Acquire()) return kExitOtherInstance;
+
+  quillet::StringList args;
+  for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
+
+  quillet::ConsolePlatform platform;
+  quillet::MainWindowModel window(platform);
+  if (window.FormCreate(args, quillet::MainSettingsPath()))
+    return window.LastOutcome == quillet::JobOutcome::kDone ? 0 : kExitFailed;
+
+  // Without a window, a job that is not ready ends here with the window's status text.
+  std::fprintf(stderr, "%s\n", quillet::ToUtf8(window.StatusBar1.text).c_str());
+  if (window.HtmFileList.Count() == 0)
+    std::fprintf(stderr, "usage: quillet [-I<settings file>] [-O<output path>] FILE|FOLDER|WILDCARD|URL...\n");
+  return kExitNotReady;
 }

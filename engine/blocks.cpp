@@ -16,7 +16,7 @@ namespace {
 
 constexpr TextView kCodeFence = u"```";
 
-// Blocks whose start tag does not say "no blank line here" write one before themselves.
+// The blank line a block writes before itself, left out right after a heading with NoPostHdr.
 void BlankUnlessSkipped(Converter& cv) {
   if (!cv.Run.SkipBlank) cv.WriteBlankLine();
 }
@@ -238,7 +238,7 @@ void DeleteBlocks(StringList& tokens, TextView attr, TextView value) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     Text name = TagName(tokens[i]);
     if (!deleting) {
-      if (InList(u"DIV|SECTION|ARTICLE|NAV|TABLE|UL|OL|DL", name) &&
+      if (!name.empty() && InList(u"DIV|SECTION|ARTICLE|NAV|TABLE|UL|OL|DL", name) &&
           TagAttr(tokens[i], name, attr) == value) {
         deleting = true;
         element = name;

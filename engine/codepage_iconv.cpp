@@ -1,5 +1,5 @@
-// Whole-buffer conversions through the C library's iconv. The buffer goes through in one
-// call; only around a failing character does the loop step by hand.
+// Whole-buffer conversions through the C library's iconv. The buffer goes through in large
+// steps; only around a rejected character does the loop step by hand.
 #include <iconv.h>
 
 #include <bit>
@@ -111,56 +111,62 @@ size_t RejectedCharLength(const char16_t* at, size_t left) {
   return left >= 2 && IsHighSurrogate(at[0]) && IsLowSurrogate(at[1]) ? 2 : 1;
 }
 
-// A growing output buffer that iconv writes into through a byte cursor.
+// iconv writes into a fixed chunk that is appended to the output whenever it fills up, so
+// that only the memory the result needs is ever touched.
 template <class String>
-class OutputWindow {
+class ChunkedOutput {
+  using Unit = typename String::value_type;
+
  public:
-  OutputWindow(String& out, size_t expectedUnits) : out_(out), used_(out.size()) {
-    out_.resize(used_ + expectedUnits);
+  explicit ChunkedOutput(String& out) : out_(out) { Rewind(); }
+  ChunkedOutput(const ChunkedOutput&) = delete;
+  ChunkedOutput& operator=(const ChunkedOutput&) = delete;
+
+  char** Cursor() { return &cursor_; }
+  size_t* Room() { return &room_; }
+
+  void Flush() {
+    out_.append(chunk_, UnitsUsed());
+    Rewind();
   }
-  char** Cursor() {
-    cursor_ = reinterpret_cast<char*>(out_.data() + used_);
-    return &cursor_;
+
+  void Append(Unit unit) {
+    if (room_ < sizeof(Unit)) Flush();
+    chunk_[UnitsUsed()] = unit;
+    cursor_ += sizeof(Unit);
+    room_ -= sizeof(Unit);
   }
-  size_t* Room() {
-    room_ = (out_.size() - used_) * sizeof(typename String::value_type);
-    return &room_;
-  }
-  // Records what iconv wrote since Cursor() and Room() were taken.
-  void Commit() {
-    used_ = (cursor_ - reinterpret_cast<char*>(out_.data())) / sizeof(typename String::value_type);
-  }
-  void Grow() { out_.resize(out_.size() * 2 + 16); }
-  void Append(typename String::value_type unit) {
-    if (used_ == out_.size()) Grow();
-    out_[used_++] = unit;
-  }
-  void Finish() { out_.resize(used_); }
 
  private:
+  static constexpr size_t kChunkUnits = 8192;
+
+  size_t UnitsUsed() const {
+    return static_cast<size_t>(cursor_ - reinterpret_cast<const char*>(chunk_)) / sizeof(Unit);
+  }
+  void Rewind() {
+    cursor_ = reinterpret_cast<char*>(chunk_);
+    room_ = sizeof(chunk_);
+  }
+
   String& out_;
-  size_t used_;
-  char* cursor_ = nullptr;
-  size_t room_ = 0;
+  Unit chunk_[kChunkUnits];
+  char* cursor_;
+  size_t room_;
 };
 
 // Runs iconv over the whole input; `onReject` is called with the input cursor when a unit
-// is rejected (EILSEQ) or cut short (EINVAL) and answers how many input bytes to skip after
-// it has written its replacement.
+// is rejected (EILSEQ) or cut short (EINVAL), writes its replacement and answers how many
+// input bytes to skip.
 template <class String, class OnReject>
 void Convert(iconv_t descriptor, const char* input, size_t inputLength,
-             OutputWindow<String>& window, OnReject onReject) {
+             ChunkedOutput<String>& output, OnReject onReject) {
   char* in = const_cast<char*>(input);
   size_t inLeft = inputLength;
   while (inLeft > 0) {
-    char** cursor = window.Cursor();
-    size_t* room = window.Room();
-    const size_t result = iconv(descriptor, &in, &inLeft, cursor, room);
+    if (iconv(descriptor, &in, &inLeft, output.Cursor(), output.Room()) != kIconvFailed) break;
     const int error = errno;
-    window.Commit();
-    if (result != kIconvFailed) break;
     if (error == E2BIG) {
-      window.Grow();
+      output.Flush();
       continue;
     }
     const size_t skip = onReject(in, inLeft, error == EINVAL);
@@ -173,27 +179,30 @@ void Convert(iconv_t descriptor, const char* input, size_t inputLength,
 }  // namespace
 
 void DecodeWithIconv(std::string_view bytes, Charset charset, std::u16string& out) {
-  // Every charset here gives at most one UTF-16 unit per input byte.
-  OutputWindow<std::u16string> window(out, bytes.size());
-  Convert(Descriptor(charset, kDecode), bytes.data(), bytes.size(), window,
+  // Every charset here gives at most one UTF-16 unit per input byte; reserving touches no
+  // memory yet.
+  out.reserve(out.size() + bytes.size());
+  ChunkedOutput<std::u16string> output(out);
+  Convert(Descriptor(charset, kDecode), bytes.data(), bytes.size(), output,
           [&](const char* at, size_t left, bool cutShort) {
-            window.Append(u'\uFFFD');
+            output.Append(u'\uFFFD');
             return cutShort ? left : RejectedUnitLength(charset, at, left);
           });
-  window.Finish();
+  output.Flush();
 }
 
 void EncodeWithIconv(std::u16string_view text, Charset charset, std::string& out) {
-  // Japanese text takes two bytes a unit; the window grows for the rare three-byte forms.
-  OutputWindow<std::string> window(out, text.size() * 2 + 16);
+  // Japanese text takes two bytes a unit, rarely three.
+  out.reserve(out.size() + text.size() * 2);
+  ChunkedOutput<std::string> output(out);
   const auto* start = reinterpret_cast<const char*>(text.data());
-  Convert(Descriptor(charset, kEncode), start, text.size() * sizeof(char16_t), window,
+  Convert(Descriptor(charset, kEncode), start, text.size() * sizeof(char16_t), output,
           [&](const char* at, size_t left, bool) {
-            window.Append('?');
+            output.Append('?');
             const auto* unit = reinterpret_cast<const char16_t*>(at);
             return RejectedCharLength(unit, left / sizeof(char16_t)) * sizeof(char16_t);
           });
-  window.Finish();
+  output.Flush();
 }
 
 }  // namespace quillet::codepage

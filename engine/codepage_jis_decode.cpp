@@ -2,7 +2,7 @@
 // rewritten as Shift_JIS and decoded with the CP932 tables, so JIS text decodes to exactly
 // the characters its Shift_JIS form would (U+FF5E for the wave dash, NEC row 13, the
 // NEC-selected IBM extensions), as Windows decoders do.
-#include <cstring>
+#include <array>
 
 #include "engine/codepage_internal.h"
 
@@ -24,7 +24,7 @@ enum class Mode {
 };
 
 struct Designation {
-  const char* sequence;  // after ESC
+  std::string_view sequence;  // after ESC
   Mode mode;
 };
 
@@ -42,7 +42,7 @@ constexpr std::string_view kRevisionAnnouncement = "&@";
 bool Is7BitGraphic(unsigned char byte) { return byte >= 0x21 && byte <= 0x7E; }
 
 // The Shift_JIS pair of a JIS X 0208 row and cell (both 0x21..0x7E).
-void AppendAsSjis(unsigned char row, unsigned char cell, std::string& out) {
+std::array<char, 2> SjisPair(unsigned char row, unsigned char cell) {
   unsigned char lead = static_cast<unsigned char>(((row - 0x21) >> 1) + 0x81);
   if (lead > 0x9F) lead += 0x40;
   unsigned char trail;
@@ -51,8 +51,7 @@ void AppendAsSjis(unsigned char row, unsigned char cell, std::string& out) {
   } else {
     trail = static_cast<unsigned char>(cell + 0x7E);
   }
-  out += static_cast<char>(lead);
-  out += static_cast<char>(trail);
+  return {static_cast<char>(lead), static_cast<char>(trail)};
 }
 
 class JisDecoder {
@@ -82,7 +81,7 @@ class JisDecoder {
     }
     for (const Designation& designation : kDesignations) {
       if (rest.starts_with(designation.sequence)) {
-        at_ += 1 + std::strlen(designation.sequence);
+        at_ += 1 + designation.sequence.size();
         SwitchTo(designation.mode);
         return true;
       }
@@ -100,15 +99,15 @@ class JisDecoder {
     }
   }
 
-  // Control characters and spaces keep their meaning in every mode.
+  // Kana mode maps 0x21..0x5F to half-width katakana; other bytes read as in ASCII mode.
   void TakeText(unsigned char byte) {
     ++at_;
-    if (byte < 0x21 || mode_ == Mode::kAscii) {
-      sjis_ += static_cast<char>(byte);
-    } else if (mode_ == Mode::kKana) {
-      sjis_ += byte <= 0x5F ? static_cast<char>(byte + 0x80) : static_cast<char>(byte);
-    } else {
+    if (mode_ == Mode::kKana && byte >= 0x21 && byte <= 0x5F) {
+      AppendConverted(static_cast<char>(byte + 0x80));
+    } else if (byte >= 0x21 && (mode_ == Mode::kJis0208 || mode_ == Mode::kUnsupported)) {
       TakeTwoByte(byte);
+    } else {
+      AppendRaw(byte);
     }
   }
 
@@ -118,42 +117,61 @@ class JisDecoder {
     const bool paired = Is7BitGraphic(first) && at_ < bytes_.size() &&
                         Is7BitGraphic(static_cast<unsigned char>(bytes_[at_]));
     if (!paired) {
-      sjis_ += kRejected;
+      AppendConverted(kRejected);
       return;
     }
     const auto second = static_cast<unsigned char>(bytes_[at_++]);
     if (mode_ == Mode::kJis0208) {
-      AppendAsSjis(first, second, sjis_);
+      const std::array<char, 2> pair = SjisPair(first, second);
+      AppendConverted(pair[0]);
+      sjis_ += pair[1];
     } else {
-      sjis_ += kRejected;
+      AppendConverted(kRejected);
     }
   }
 
-  // Bytes of different modes are decoded apart so that a stray Shift_JIS lead byte at the
-  // end of one run cannot pair with the first byte of the next.
   void SwitchTo(Mode mode) {
-    if (mode == mode_) return;
-    Flush();
     mode_ = mode;
+    if (sjis_.size() >= kFlushSize) Flush();
+  }
+
+  // A byte taken as it stands: in ASCII mode 8-bit bytes are read as Shift_JIS.
+  void AppendRaw(unsigned char byte) {
+    sjis_ += static_cast<char>(byte);
+    endsInRawByte_ = byte >= 0x80;
+  }
+
+  // Converted bytes always form whole characters. When they follow an 8-bit byte taken as
+  // it stands, that byte is decoded first so that a stray lead byte cannot pair with them.
+  void AppendConverted(char sjis) {
+    if (endsInRawByte_) Flush();
+    sjis_ += sjis;
   }
 
   void Flush() {
+    endsInRawByte_ = false;
     if (sjis_.empty()) return;
     DecodeWithIconv(sjis_, Charset::kCp932, out_);
     sjis_.clear();
   }
+
+  static constexpr size_t kFlushSize = 1 << 16;
 
   std::string_view bytes_;
   std::u16string& out_;
   size_t at_ = 0;
   Mode mode_ = Mode::kAscii;
   Mode modeBeforeShift_ = Mode::kAscii;
-  std::string sjis_;  // the current run, rewritten as Shift_JIS
+  std::string sjis_;  // the text so far, rewritten as Shift_JIS
+  bool endsInRawByte_ = false;
 };
 
 }  // namespace
 
 void DecodeIso2022Jp(std::string_view bytes, std::u16string& out) {
+  // No byte gives more than one unit. Reserving once spares the piecewise decoding of the
+  // runs from growing the text again and again.
+  out.reserve(out.size() + bytes.size());
   JisDecoder(bytes, out).Run();
 }
 

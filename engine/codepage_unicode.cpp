@@ -43,15 +43,14 @@ Utf8Lead ReadUtf8Lead(unsigned char byte) {
   return lead;
 }
 
-char16_t* PutCodePoint(char32_t codePoint, char16_t* out) {
+void AppendCodePoint(char32_t codePoint, std::u16string& out) {
   if (codePoint < 0x10000) {
-    *out++ = static_cast<char16_t>(codePoint);
+    out += static_cast<char16_t>(codePoint);
   } else {
     codePoint -= 0x10000;
-    *out++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
-    *out++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+    out += static_cast<char16_t>(0xD800 + (codePoint >> 10));
+    out += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
   }
-  return out;
 }
 
 int Base64Value(unsigned char byte) {
@@ -92,14 +91,12 @@ void AppendUtf8(char32_t codePoint, std::string& out) {
 void DecodeUtf8(std::string_view bytes, std::u16string& out) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t length = bytes.size();
-  const size_t start = out.size();
-  out.resize(start + length);  // never more units than bytes
-  char16_t* put = out.data() + start;
+  out.reserve(out.size() + length);  // never more units than bytes
   size_t i = 0;
   while (i < length) {
     const unsigned char byte = in[i++];
     if (byte < 0x80) {
-      *put++ = byte;
+      out += static_cast<char16_t>(byte);
       continue;
     }
     const Utf8Lead lead = ReadUtf8Lead(byte);
@@ -112,12 +109,11 @@ void DecodeUtf8(std::string_view bytes, std::u16string& out) {
       codePoint = (codePoint << 6) | (in[i] & 0x3F);
     }
     if (taken == lead.continuations) {
-      put = PutCodePoint(codePoint, put);
+      AppendCodePoint(codePoint, out);
     } else {
-      *put++ = kReplacement;
+      out += kReplacement;
     }
   }
-  out.resize(put - out.data());
 }
 
 void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {

@@ -20,6 +20,8 @@ struct ByteCounts {
   size_t high = 0;            // 0x80..0xFF
 };
 
+// The class counts are summed without branches: in Shift_JIS text ASCII and 8-bit bytes
+// alternate unpredictably. NUL bytes are rare, so their branch costs nothing.
 ByteCounts CountBytes(const unsigned char* bytes, size_t length) {
   ByteCounts counts;
   size_t nullRun = 0;
@@ -30,15 +32,14 @@ ByteCounts CountBytes(const unsigned char* bytes, size_t length) {
       ++nullRun;
       continue;
     }
-    if (nullRun > counts.longestNullRun) counts.longestNullRun = nullRun;
-    nullRun = 0;
-    if (byte == 0x1B) {
-      ++counts.escapes;
-    } else if (InRange(byte, 0x07, 0x7E)) {
-      ++counts.plain;
+    if (nullRun > 0) {
+      if (nullRun > counts.longestNullRun) counts.longestNullRun = nullRun;
+      nullRun = 0;
     }
-    if (byte >= 0x80) ++counts.high;
-    if (byte >= 0xA0) ++counts.upperLatin;
+    counts.escapes += byte == 0x1B;
+    counts.plain += (byte >= 0x07) & (byte <= 0x7E) & (byte != 0x1B);
+    counts.upperLatin += byte >= 0xA0;
+    counts.high += byte >> 7;
   }
   return counts;
 }

@@ -55,11 +55,13 @@ void CreateBodyFile(BodySink& sink, const std::string& path) {
   }
 }
 
+// A file that could not be written completely is removed: it is ours and of no use.
 void CloseBodyFile(BodySink& sink, const std::string& path) {
   const int fd = sink.Fd;
   sink.Fd = -1;
   if (::close(fd) != 0 && sink.Error == 0) sink.Error = errno;
   if (sink.Error != 0) {
+    ::unlink(path.c_str());
     throw std::system_error(sink.Error, std::generic_category(),
                             "Cannot write the download file \"" + path + "\"");
   }

@@ -27,8 +27,9 @@ enum class DownloadStatus {
 // Fetches `url` (UTF-8) with the agent name "Quillet", the proxies the environment
 // configures, the cache bypassed and redirects followed, and streams the body into the
 // file `path`, which is created or truncated first. Only http and https are ever fetched.
-// The file is left in place whatever the outcome; removing it is the caller's job.
-// Throws std::system_error when the file cannot be created or written.
+// Whatever the transfer's outcome the file is left in place for the caller to remove.
+// Throws std::system_error when the file cannot be created (nothing is removed then) or
+// written (the partial file is removed).
 DownloadStatus DownloadToFile(const std::string& url, const std::string& path,
                               const DownloadOptions& options);
 

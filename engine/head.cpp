@@ -2,7 +2,7 @@
 // META gives the description and keywords, BASE replaces the addresses links resolve against.
 #include "engine/handlers.h"
 #include "engine/tags.h"
-#include "util/regex.h"
+#include "engine/url_encode.h"
 
 namespace quillet {
 namespace {
@@ -19,19 +19,14 @@ void TitleStart(Converter& cv, const Text&, const Text&) { ++cv.Run.TitleDepth; 
 
 void TitleEnd(Converter& cv, const Text&, const Text&) { cv.Run.TitleDepth = 0; }
 
-// Scheme, "//" and host of an http or https address; any other address stays whole.
-Text SiteRootOf(TextView address) {
-  static const Regex kSiteRoot(u"(^https?://[\\w\\.\\-]+)(/.*)*");
-  return kSiteRoot.ReplaceAll(address, u"$1");
-}
-
 void Base(Converter& cv, const Text& token, const Text& name) {
   Text href = TagAttr(token, name, u"HREF");
   if (href.empty()) return;
   if (!EndsWith(href, u"/")) href += u'/';
   cv.BaseUrl = href;
+  // The same site root as the loader's, so root-relative links resolve alike.
   cv.SiteRoot = SiteRootOf(cv.BaseUrl);
-  cv.UrlScheme = TextBefore(cv.SiteRoot, u"//");
+  cv.UrlScheme = UrlSchemeOf(cv.SiteRoot);
 }
 
 // A later META of the same name wins, even with an empty CONTENT.

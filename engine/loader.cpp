@@ -147,21 +147,38 @@ std::string Download(Converter& cv) {
   return status == DownloadStatus::kDone ? ReadFileBytes(tempPath) : std::string();
 }
 
+// The charset a META element on this line declares: its CHARSET attribute, or the value
+// after "charset" and "=" in the CONTENT of a META with an HTTP-EQUIV attribute.
+// `found` tells whether the line settles the question (the value may still be empty).
+Text LineCharsetName(TextView line, bool& found) {
+  Text charset = TagAttr(line, u"META", u"charset");
+  found = !charset.empty();
+  if (found || TagAttr(line, u"META", u"http-equiv").empty()) return charset;
+  const Text content = TagAttr(line, u"META", u"content");
+  const size_t at = PosNoCase(u"charset", content);
+  const size_t equals = at == 0 ? Text::npos : content.find(u'=', at - 1);
+  found = equals != Text::npos;
+  return found ? TrimControls(TextView(content).substr(equals + 1)) : Text();
+}
+
 // The character set the document declares in a META element before "</head>"; each
-// element must stand on one line. Empty when there is none or no "</head>".
+// element must stand on one line. Empty when there is none or no "</head>". Since
+// "</head>" holds no line break, the lines before it and the start of its own line are
+// exactly the text before it.
 Text DeclaredCharsetName(const StringList& lines) {
-  const Text joined = JoinLines(lines);
-  const size_t headEnd = PosNoCase(u"</head>", joined);
+  size_t headEndLine = 0;
+  size_t headEnd = 0;
+  for (; headEndLine < lines.size(); ++headEndLine) {
+    headEnd = PosNoCase(u"</head>", lines[headEndLine]);
+    if (headEnd != 0) break;
+  }
   if (headEnd == 0) return {};
-  for (const Text& line : SplitLines(TextView(joined).substr(0, headEnd - 1))) {
-    Text charset = TagAttr(line, u"META", u"charset");
-    if (!charset.empty()) return charset;
-    if (TagAttr(line, u"META", u"http-equiv").empty()) continue;
-    const Text content = TagAttr(line, u"META", u"content");
-    const size_t at = PosNoCase(u"charset", content);
-    if (at == 0) continue;
-    const size_t equals = content.find(u'=', at - 1);
-    if (equals != Text::npos) return TrimControls(TextView(content).substr(equals + 1));
+  for (size_t i = 0; i <= headEndLine; ++i) {
+    const TextView line =
+        i < headEndLine ? TextView(lines[i]) : TextView(lines[i]).substr(0, headEnd - 1);
+    bool found = false;
+    Text charset = LineCharsetName(line, found);
+    if (found) return charset;
   }
   return {};
 }

@@ -16,6 +16,7 @@ struct Macro {
   TextView name;
   Text value;
 };
+using MacroTable = std::array<Macro, 9>;
 
 Text RuleLine(char16_t c, int count) { return Text(static_cast<size_t>(std::max(count, 0)), c); }
 
@@ -25,7 +26,7 @@ Text FileNameOf(const Converter& cv) {
 
 // The order matters: replacement is sequential, so a value holding a later macro's name
 // gets that name replaced too, while earlier macros are not looked for again.
-std::array<Macro, 9> MacroValues(const Converter& cv, std::time_t now) {
+MacroTable MacroValues(const Converter& cv, std::time_t now) {
   return {{
       {u"$TITLE", cv.Title},
       {u"$DTIME", FormatDateTime(now)},
@@ -39,13 +40,13 @@ std::array<Macro, 9> MacroValues(const Converter& cv, std::time_t now) {
   }};
 }
 
-Text Expand(TextView line, const std::array<Macro, 9>& macros) {
+Text Expand(TextView line, const MacroTable& macros) {
   Text result(line);
   for (const Macro& macro : macros) result = ReplaceAll(result, macro.name, macro.value);
   return result;
 }
 
-StringList ExpandTemplate(TextView templ, const std::array<Macro, 9>& macros) {
+StringList ExpandTemplate(TextView templ, const MacroTable& macros) {
   StringList lines = SplitLines(templ);
   for (Text& line : lines) line = Expand(line, macros);
   return lines;

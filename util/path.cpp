@@ -14,6 +14,12 @@ std::filesystem::path SystemPath(std::u16string_view path) {
   return std::filesystem::path(ToUtf8(path));
 }
 
+// The system reads a name only up to its first NUL, so a name holding one would be taken for
+// a different, shorter name: such names are answered as not existing.
+bool IsQueryable(std::u16string_view path) {
+  return !path.empty() && path.find(u'\0') == std::u16string_view::npos;
+}
+
 size_t LastSeparator(std::u16string_view path) { return path.rfind(kPathSeparator); }
 
 }  // namespace
@@ -52,17 +58,17 @@ std::u16string JoinPath(std::u16string_view dir, std::u16string_view name) {
 
 bool IsRegularFile(std::u16string_view path) {
   std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(SystemPath(path), error);
+  return IsQueryable(path) && std::filesystem::is_regular_file(SystemPath(path), error);
 }
 
 bool IsDirectory(std::u16string_view path) {
   std::error_code error;
-  return !path.empty() && std::filesystem::is_directory(SystemPath(path), error);
+  return IsQueryable(path) && std::filesystem::is_directory(SystemPath(path), error);
 }
 
 bool PathExists(std::u16string_view path) {
   std::error_code error;
-  return !path.empty() && std::filesystem::exists(SystemPath(path), error);
+  return IsQueryable(path) && std::filesystem::exists(SystemPath(path), error);
 }
 
 }  // namespace quillet

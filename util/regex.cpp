@@ -42,6 +42,7 @@ pcre2_code* CompileOrNull(std::u16string_view pattern, uint32_t options, int& er
 
 }  // namespace
 
+// The match block is made once and reused by every call, so a Regex serves one thread at a time.
 struct Regex::Impl {
   pcre2_code* code = nullptr;
   pcre2_match_data* matchData = nullptr;

@@ -1,6 +1,7 @@
 #include "http_test_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -153,7 +154,7 @@ void HttpTestServer::HandleConnection(int client) {
     SendAll(client, response.Body);
     return;
   }
-  SendAll(client, std::string_view(response.Body).substr(0, response.Body.size() / 2));
+  SendAll(client, std::string_view(response.Body).substr(0, 1));
   // Silent until the client hangs up (a read of 0 bytes) or the server stops.
   while (WaitReadable(client) && ::recv(client, buffer, sizeof buffer, 0) > 0) {
   }

@@ -17,7 +17,7 @@ struct CannedResponse {
   std::string Reason = "OK";
   std::vector<std::pair<std::string, std::string>> Headers;  // besides the standard ones
   std::string Body;
-  // Announces the whole body, sends only its first half and then stays silent until the
+  // Announces the whole body, sends only its first byte and then stays silent until the
   // client gives up or the server stops.
   bool Stall = false;
 };

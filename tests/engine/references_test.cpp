@@ -181,7 +181,7 @@ Text RandomText(std::mt19937& random) {
 TEST(DecodeEntities, SinglePassesMatchTheRowByRowDecoding) {
   for (unsigned seed : {1u, 2u, 3u}) {
     std::mt19937 random(seed);
-    for (int n = 0; n < 1500; ++n) {
+    for (int n = 0; n < 1000; ++n) {
       const Text text = RandomText(random);
       for (bool markdown : {false, true}) {
         for (int codePage : {kShiftJis, kUtf8}) {

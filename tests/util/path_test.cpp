@@ -55,6 +55,9 @@ TEST(Path, QueriesTakeUnicodeNames) {
   EXPECT_FALSE(PathExists(dir + u"/none"));
   EXPECT_FALSE(PathExists(u""));
   EXPECT_FALSE(IsRegularFile(file + u"/below"));  // an error, not an exception
+  // A NUL must not cut the name short and let it stand for the existing file.
+  EXPECT_FALSE(PathExists(file + std::u16string(1, u'\0') + u".txt"));
+  EXPECT_FALSE(IsDirectory(dir + std::u16string(1, u'\0') + u"x"));
   std::filesystem::remove_all(root);
 }
 

@@ -1,0 +1,111 @@
+// The program's folders on Linux: the executable's folder from /proc, the configuration
+// folder from the XDG variables, the home folder from HOME or the password database.
+#include "app/app_paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "util/path.h"
+#include "util/utf.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr TextView kAppFolderName = u"quillet";
+
+std::optional<Text>& ProgramDirOverride() {
+  static std::optional<Text> dir;
+  return dir;
+}
+
+std::optional<Text>& ChosenAppDir() {
+  static std::optional<Text> dir;
+  return dir;
+}
+
+Text EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? FromUtf8(value) : Text();
+}
+
+Text ExecutableDir() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return DirName(FromUtf8(executable.string()));
+}
+
+Text HomeDir() {
+  Text home = EnvironmentValue("HOME");
+  if (IsAbsolutePath(home)) return home;
+  const passwd* entry = ::getpwuid(::getuid());
+  return entry && entry->pw_dir ? FromUtf8(entry->pw_dir) : Text();
+}
+
+// Without trailing separators, except for the root itself.
+Text WithoutTrailingSeparator(Text dir) {
+  while (dir.size() > 1 && dir.back() == kPathSeparator) dir.pop_back();
+  return dir;
+}
+
+// A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules require.
+Text ConfigHome() {
+  const Text configHome = EnvironmentValue("XDG_CONFIG_HOME");
+  if (IsAbsolutePath(configHome)) return configHome;
+  const Text home = HomeDir();
+  return home.empty() ? Text() : JoinPath(home, u".config");
+}
+
+Text ChooseAppDir() {
+  const Text programDir = ProgramDir();
+  if (IsRegularFile(JoinPath(programDir, kMainSettingsName))) return programDir;
+  const Text configHome = ConfigHome();
+  // Without any home folder the program keeps its settings beside itself.
+  if (configHome.empty()) return programDir;
+  return WithoutTrailingSeparator(JoinPath(configHome, kAppFolderName));
+}
+
+}  // namespace
+
+Text ProgramDir() {
+  if (const std::optional<Text>& dir = ProgramDirOverride()) return *dir;
+  return ExecutableDir();
+}
+
+void SetProgramDir(Text dir) {
+  if (dir.empty()) {
+    ProgramDirOverride().reset();
+  } else {
+    ProgramDirOverride() = WithoutTrailingSeparator(std::move(dir));
+  }
+  ChosenAppDir().reset();
+}
+
+Text AppDir() {
+  std::optional<Text>& chosen = ChosenAppDir();
+  if (!chosen) chosen = ChooseAppDir();
+  return *chosen;
+}
+
+Text MainSettingsPath() { return JoinPath(AppDir(), kMainSettingsName); }
+
+bool EnsureAppDir() {
+  const Text dir = AppDir();
+  if (dir.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(ToUtf8(dir), error);
+  return !error && IsDirectory(dir);
+}
+
+Text CompleteSettingsPath(TextView path) {
+  if (path.empty() || IsAbsolutePath(path)) return Text(path);
+  return JoinPath(AppDir(), path);
+}
+
+}  // namespace quillet

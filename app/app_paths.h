@@ -1,0 +1,32 @@
+// The program's folders. The settings live beside the executable when a "quillet.INI" is
+// found there (a portable installation), otherwise in the user's configuration folder
+// ($XDG_CONFIG_HOME/quillet, by default ~/.config/quillet).
+// All folders are given without a trailing separator.
+#pragma once
+
+#include "util/text.h"
+
+namespace quillet {
+
+constexpr TextView kMainSettingsName = u"quillet.INI";
+
+// The folder of the running executable (/proc/self/exe), or the folder set by SetProgramDir.
+Text ProgramDir();
+// Replaces the executable's folder (tests and embedding); an empty text restores the real
+// one. Also forgets the folder AppDir chose, so the next call chooses again.
+void SetProgramDir(Text dir);
+
+// The folder of the main settings file and the program's working files. Chosen at the
+// first call and kept for the run, so that deleting the main settings file (reset to
+// defaults) does not move the program to another folder half-way.
+Text AppDir();
+// AppDir() + "/quillet.INI".
+Text MainSettingsPath();
+// Creates AppDir() with its parents when missing; false when it cannot be created.
+bool EnsureAppDir();
+
+// A settings path from the command line: an absolute path stays as it is, a relative one
+// is taken inside AppDir(). An empty path stays empty.
+Text CompleteSettingsPath(TextView path);
+
+}  // namespace quillet

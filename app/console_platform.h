@@ -1,0 +1,38 @@
+// Platform services of the unattended run: no window, no display.
+// Messages go to standard error, the "clipboard" is standard output, a confirmation is asked
+// on the terminal (Cancel when standard input is not one).
+#pragma once
+
+#include <cstdio>
+
+#include "job/platform.h"
+
+namespace quillet {
+
+class ConsolePlatform : public Platform {
+ public:
+  explicit ConsolePlatform(std::FILE* out = stdout, std::FILE* err = stderr, std::FILE* in = stdin)
+      : out_(out), err_(err), in_(in) {}
+
+  MessageAnswer ShowMessage(TextView caption, TextView text, MessageIcon icon, MessageButtons buttons) override;
+  void SetClipboardText(TextView text) override;
+  bool ClipboardText(Text& text) override;
+  void ProcessMessages() override {}
+  bool EscapeHeld() override { return false; }
+  void FlushInput(bool) override {}
+  void SetBusyCursor(bool) override {}
+  void ShowStatus(TextView) override {}
+  // The pause exists to let a window show its final status; without one it only delays the exit.
+  void Pause(int) override {}
+  void PlaySound(TextView soundFile) override;
+  bool OpenInApplication(TextView application, TextView path) override;
+  void MoveToTrash(const std::vector<Text>& paths) override;
+  bool IsConnected() override;
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+  std::FILE* in_;
+};
+
+}  // namespace quillet

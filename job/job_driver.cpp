@@ -1,0 +1,150 @@
+#include "job/job_driver.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/loader.h"
+#include "engine/rules.h"
+#include "job/job_error.h"
+#include "job/messages.h"
+#include "job/output_writer.h"
+#include "job/rule_rows.h"
+#include "util/path.h"
+#include "util/utf.h"
+
+namespace quillet {
+namespace {
+
+class Job {
+ public:
+  Job(JobWindow& window, Platform& platform, Converter& cv) : window_(window), platform_(platform), cv_(cv) {}
+
+  void Run() {
+    Start();
+    ConvertAll();
+    Finish();
+  }
+
+ private:
+  void Start() {
+    window_.SetBusy(true);
+    platform_.SetBusyCursor(true);
+    settings_ = window_.ReadJobSettings();
+    static_cast<ConvertSettings&>(cv_) = settings_.convert;
+    rules_ = BuildRuleList(settings_.ruleRows);
+    window_.ClearSelection();
+    cv_.OutLines.clear();
+  }
+
+  bool SingleOutput() const { return window_.ItemCount() < 2 || settings_.join; }
+
+  void ConvertAll() {
+    for (int i = 0; i < window_.ItemCount(); ++i) {
+      platform_.ProcessMessages();
+      if (platform_.EscapeHeld()) {
+        platform_.FlushInput(true);
+        throw JobError(messages::kAborted);
+      }
+      Text item = window_.Item(i);
+      window_.SetItemSelected(i, true);
+      window_.SetStatusText(messages::kConverting + item);
+      if (!settings_.join) cv_.OutLines.clear();
+      if (!LoadDocument(cv_, item)) throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
+      cv_.ConvertDocument(&rules_);
+      if (settings_.naming.Destination != 0) NameOrWrite(i, item);
+      window_.SetItemSelected(i, false);
+    }
+  }
+
+  void NameOrWrite(int index, const Text& item) {
+    if (SingleOutput()) {
+      // The single file is written after the loop; its name may come from the first title.
+      if (index == 0 && settings_.naming.TitleToName && !window_.FileNameEdited())
+        window_.SetFileName(NameFromTitle(cv_.Title, settings_.naming.Title));
+      return;
+    }
+    const JobNaming& n = settings_.naming;
+    Write(PerDocumentPath(item, cv_.Title, n.Destination, n.OutputFolder, n.FileExt, n.TitleToName, n.AddSerialNo,
+                          n.Title));
+  }
+
+  void Write(const Text& path) {
+    if (!WriteOutput(cv_, path)) throw JobError(messages::kSaveFailed + Text(u"\r\n") + path);
+  }
+
+  void Finish() {
+    window_.SetStatusText(messages::kDone);
+    if (!settings_.endSound.empty()) platform_.PlaySound(settings_.endSound);
+    if (settings_.naming.Destination != 0 && SingleOutput()) {
+      Text path = SingleOutputPath(settings_.naming.OutputFolder, window_.FileName(), settings_.naming.FileExt,
+                                   settings_.naming.AddSerialNo);
+      Write(path);
+      if (settings_.openApp && !settings_.appName.empty() && !platform_.OpenInApplication(settings_.appName, path))
+        throw JobError(messages::kCannotOpenOutput);
+    }
+    if (settings_.naming.Destination == 0) platform_.SetClipboardText(ClipboardText(cv_.OutLines));
+    if (settings_.kill) DeleteSources();
+    platform_.Pause(500);
+  }
+
+  void DeleteSources() {
+    window_.RemoveAddressItems();
+    if (window_.ItemCount() == 0) return;
+    if (settings_.sureKill &&
+        platform_.ShowMessage(messages::kWarningCaption, messages::kAskDelete, MessageIcon::kWarning,
+                              MessageButtons::kOkCancel) != MessageAnswer::kOk)
+      return;
+    std::vector<Text> files;
+    for (int i = 0; i < window_.ItemCount(); ++i) files.push_back(window_.Item(i));
+    if (settings_.useTrash) {
+      platform_.MoveToTrash(files);
+    } else {
+      for (const Text& file : files) {
+        std::error_code error;
+        if (!std::filesystem::remove(ToUtf8(file), error) || error)
+          throw JobError(messages::kCannotDelete + Text(u"\r\n") + file);
+      }
+    }
+    window_.ClearItems();
+    window_.SetStatusText(messages::kDeleted);
+  }
+
+  JobWindow& window_;
+  Platform& platform_;
+  Converter& cv_;
+  JobSettings settings_;
+  RuleList rules_;
+};
+
+void CleanUp(JobWindow& window, Platform& platform) {
+  platform.SetBusyCursor(false);
+  platform.FlushInput(false);
+  window.SetBusy(false);
+  window.UpdateJobState(false);
+  window.EnablePages();
+}
+
+}  // namespace
+
+JobOutcome RunJob(JobWindow& window, Platform& platform, Converter& cv) {
+  JobOutcome outcome = JobOutcome::kDone;
+  try {
+    Job(window, platform, cv).Run();
+  } catch (const JobError& error) {
+    outcome = error.IsAbort() ? JobOutcome::kAborted : JobOutcome::kFailed;
+    if (error.IsAbort())
+      platform.ShowMessage(messages::kConfirmCaption, error.Message(), MessageIcon::kNone, MessageButtons::kOk);
+    else
+      platform.ShowMessage(messages::kWarningCaption, error.Message(), MessageIcon::kWarning, MessageButtons::kOk);
+  } catch (const std::exception& error) {
+    // Any other failure (a file that cannot be read, a runaway regular expression, memory)
+    // ends the job with the error's own message, and the window never stays busy.
+    outcome = JobOutcome::kFailed;
+    platform.ShowMessage(u"Quillet", FromUtf8(error.what()), MessageIcon::kError, MessageButtons::kOk);
+  }
+  CleanUp(window, platform);
+  return outcome;
+}
+
+}  // namespace quillet

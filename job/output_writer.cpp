@@ -1,0 +1,94 @@
+#include "job/output_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/codepage.h"
+#include "job/naming.h"
+#include "util/utf.h"
+
+namespace quillet {
+namespace {
+
+constexpr TextView kLineBreak = u"\r\n";
+constexpr int kDefaultOutputCodePage = 932;
+// Attempts at finding a free temporary name before giving up.
+constexpr int kTemporaryNameTries = 100;
+
+long SystemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+
+detail::WriteCall writeCall = SystemWrite;
+
+int OutputEncoding(int codePage) { return IsOutputCodePage(codePage) ? codePage : kDefaultOutputCodePage; }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const long written = writeCall(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// A temporary file in `folder` ("" for the current one), created exclusively with the mode
+// of any new file (0666 less the umask); -1 when none can be created.
+int CreateTemporary(const std::string& folder, std::string& name) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    name = folder + ".quillet-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Puts `bytes` in place of the file `path` in one step. The data reach the disk before the
+// rename, so a crash leaves either the old file or the complete new one.
+bool ReplaceFile(TextView path, std::string_view bytes) {
+  // A NUL would cut the name short for the system and write a different file.
+  if (path.empty() || path.find(u'\0') != TextView::npos) return false;
+  const std::string target = ToUtf8(path);
+  std::string temporary;
+  const int fd = CreateTemporary(ToUtf8(FolderPart(path)), temporary);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (written && closed && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace
+
+Text ClipboardText(const StringList& lines) {
+  size_t size = 0;
+  for (const Text& line : lines) size += line.size() + kLineBreak.size();
+  Text text;
+  text.reserve(size);
+  for (const Text& line : lines) {
+    text += line;
+    text += kLineBreak;
+  }
+  return text;
+}
+
+bool WriteOutput(const Converter& cv, TextView path) {
+  return ReplaceFile(path, EncodeText(ClipboardText(cv.OutLines), OutputEncoding(cv.OutputCodePage)));
+}
+
+namespace detail {
+
+WriteCall SetWriteCall(WriteCall call) {
+  const WriteCall previous = writeCall;
+  writeCall = call ? call : SystemWrite;
+  return previous;
+}
+
+}  // namespace detail
+}  // namespace quillet

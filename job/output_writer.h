@@ -1,0 +1,31 @@
+// Output lines as bytes on disk, or as the text put on the clipboard.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/converter.h"
+#include "util/string_list.h"
+#include "util/text.h"
+
+namespace quillet {
+
+// Writes the converter's OutLines to `path` in its OutputCodePage (932, 50220, 20932, 65001
+// with EF BB BF, 1200 with FF FE; any other number as 932), every line ended by CR LF.
+// The bytes go to a temporary file beside the target that replaces it only once complete,
+// so a failure leaves an earlier file of that name as it was and no partial file behind.
+// False when the file cannot be created or written; the folder is never created.
+bool WriteOutput(const Converter& cv, TextView path);
+
+// The lines joined with CR LF, with one CR LF after the last line.
+Text ClipboardText(const StringList& lines);
+
+namespace detail {
+
+// The call that writes bytes to the open temporary file, with the contract of POSIX write().
+// Tests swap it to simulate a full disk or an I/O error; SetWriteCall returns the previous
+// one, and null restores the system's.
+using WriteCall = long (*)(int fd, const void* data, std::size_t size);
+WriteCall SetWriteCall(WriteCall call);
+
+}  // namespace detail
+}  // namespace quillet

@@ -1,0 +1,49 @@
+// Every service of the desktop that the window logic and the job call, behind one interface.
+// Three implementations: the unattended run (console_platform), a scripted fake for the tests,
+// and the Qt window's.
+#pragma once
+
+#include <vector>
+
+#include "util/text.h"
+
+namespace quillet {
+
+enum class MessageIcon { kNone, kWarning, kError, kInformation };
+enum class MessageButtons { kOk, kOkCancel };
+enum class MessageAnswer { kOk, kCancel };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // A modal message box; the answer is kCancel when the box was closed any other way.
+  virtual MessageAnswer ShowMessage(TextView caption, TextView text, MessageIcon icon,
+                                    MessageButtons buttons) = 0;
+  // Puts Unicode text on the clipboard.
+  virtual void SetClipboardText(TextView text) = 0;
+  // Text on the clipboard, and whether there is any.
+  virtual bool ClipboardText(Text& text) = 0;
+  // Lets the window handle its pending messages once.
+  virtual void ProcessMessages() = 0;
+  // True when the main window is the active window and Esc is held down now.
+  virtual bool EscapeHeld() = 0;
+  // Discards queued keyboard input, and mouse input too unless keysOnly.
+  virtual void FlushInput(bool keysOnly) = 0;
+  // The hourglass cursor on or off.
+  virtual void SetBusyCursor(bool busy) = 0;
+  // Shows a new status text at once.
+  virtual void ShowStatus(TextView text) = 0;
+  // Waits, keeping the window painted.
+  virtual void Pause(int milliseconds) = 0;
+  // Plays a sound file without waiting; failures are ignored.
+  virtual void PlaySound(TextView soundFile) = 0;
+  // Starts `application` with `path` as its one argument; false when it cannot be started.
+  virtual bool OpenInApplication(TextView application, TextView path) = 0;
+  // Moves files to the trash; the result is not examined by the job.
+  virtual void MoveToTrash(const std::vector<Text>& paths) = 0;
+  // Whether the machine has a network connection besides loopback.
+  virtual bool IsConnected() = 0;
+};
+
+}  // namespace quillet

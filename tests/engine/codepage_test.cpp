@@ -1,0 +1,174 @@
+#include "engine/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillet {
+namespace {
+
+constexpr char16_t kReplacement = u'\uFFFD';
+
+// Japanese text with the characters whose mappings differ between converters: wave dash,
+// full-width minus, parallel, not sign, NEC row 13, an IBM extension kanji, a small roman
+// numeral, and the backslash that Shift_JIS fonts draw as a yen sign.
+const std::u16string kJapanese =
+    u"日本語のテキスト、カタカナ。ＡＢＣ abc\\ ～－∥￢①№髙﨑ⅰ\r\n二行目";
+
+std::u16string Units(std::initializer_list<char16_t> units) { return std::u16string(units); }
+
+TEST(CodePageTest, JapaneseRoundTripsThroughEveryOutputCodePage) {
+  for (const int codePage : {932, 50220, 20932, 65001, 1200}) {
+    EXPECT_EQ(DecodeBytes(EncodeText(kJapanese, codePage), codePage), kJapanese) << codePage;
+  }
+}
+
+struct EncodeCase {
+  std::u16string text;
+  int codePage;
+  std::string bytes;
+};
+
+TEST(CodePageTest, EncodesAsWindowsCodePages) {
+  const EncodeCase cases[] = {
+      {u"～－∥￢①", 932, "\x81\x60\x81\x7C\x81\x61\x81\xCA\x87\x40"},
+      {u"髙ｱ\\", 932, "\xFB\xFC\xB1\\"},
+      {u"¥", 932, "\\"},  // one way: Shift_JIS has no separate yen sign
+      {u"〜", 932, "\x81\x60"},
+      {u"～ｱ", 20932, "\xA1\xC1\x8E\xB1"},
+      {u"～", 50220, "\x1B$B!A\x1B(B"},
+      // IBM extensions are written as their NEC-selected duplicates.
+      {u"髙ⅰ", 50220, "\x1B$B|b|q\x1B(B"},
+      {u"日本\r\n", 50220, "\x1B$BF|K\\\x1B(B\r\n"},
+      {u"abc\r\n", 932, "abc\r\n"},
+      {u"abc\r\n", 50220, "abc\r\n"},
+      {u"abc\r\n", 20932, "abc\r\n"},
+      {u"abc\r\n", 65001, "\xEF\xBB\xBF" "abc\r\n"},
+      {u"abc\r\n", 1200, std::string("\xFF\xFE" "a\0b\0c\0\r\0\n\0", 12)},
+      {u"", 65001, "\xEF\xBB\xBF"},
+      {u"", 50220, ""},
+      {u"日", 4711, "\x93\xFA"},  // not an output code page: Shift_JIS
+  };
+  for (const EncodeCase& c : cases) {
+    EXPECT_EQ(EncodeText(c.text, c.codePage), c.bytes) << c.codePage;
+  }
+}
+
+TEST(CodePageTest, UnencodableCharactersBecomeQuestionMarks) {
+  const std::u16string text = u"a😀bé\u0E01c";
+  EXPECT_EQ(EncodeText(text, 932), "a?b??c");
+  EXPECT_EQ(EncodeText(text, 50220), "a?b??c");
+  // User-defined characters have no place in ISO-2022-JP.
+  EXPECT_EQ(EncodeText(u"\uE000", 50220), "?");
+}
+
+TEST(CodePageTest, LoneSurrogates) {
+  const std::u16string lone = Units({u'a', 0xD800, u'b', 0xDC00, u'c', 0xD83D});
+  EXPECT_EQ(EncodeText(lone, 932), "a?b?c?");
+  EXPECT_EQ(EncodeText(lone, 50220), "a?b?c?");
+  EXPECT_EQ(EncodeText(lone, 20932), "a?b?c?");
+  EXPECT_EQ(EncodeText(lone, 65001),
+            "\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD");
+  EXPECT_EQ(EncodeText(lone, 1200),
+            std::string("\xFF\xFE" "a\0\x00\xD8" "b\0\x00\xDC" "c\0\x3D\xD8", 14));
+  EXPECT_EQ(DecodeBytes(EncodeText(lone, 1200), 1200), lone);
+}
+
+TEST(CodePageTest, HalfwidthKanaWidenForIso2022Jp) {
+  const struct {
+    std::u16string text;
+    std::u16string written;
+  } cases[] = {
+      {u"ｱｲｳ｡｢｣､･ｰ", u"アイウ。「」、・ー"},
+      {u"ｶﾞｷﾞﾄﾞﾊﾞﾎﾟｳﾞ", u"ガギドバポヴ"},
+      {u"ｯﾞｱﾞﾏﾟﾞ", u"ッ゛ア゛マ゜゛"},  // marks that do not combine stay apart
+      {u"ｶﾞﾞ", u"ガ゛"},
+      {u"ﾊ", u"ハ"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeBytes(EncodeText(c.text, 50220), 50220), c.written);
+  }
+  EXPECT_EQ(EncodeText(u"ｱ", 50220), "\x1B$B%\"\x1B(B");
+}
+
+struct DecodeCase {
+  std::string bytes;
+  int codePage;
+  std::u16string text;
+};
+
+TEST(CodePageTest, DecodesAndReplacesInvalidBytes) {
+  const DecodeCase cases[] = {
+      {"\x81\x60\x5C\x7E\xB1", 932, u"～\\~ｱ"},
+      {"a\x81 b", 932, u"a\uFFFD b"},           // bad trail byte survives
+      {"\x85\x40x", 932, u"\uFFFDx"},           // well-formed but unmapped pair
+      {"\x80\xA0\xFD\xFF", 932, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"ab\x82", 932, u"ab\uFFFD"},             // cut short at the end
+      {"\x93\xFA", 4711, u"日"},                 // unknown code page: Shift_JIS
+      {"\xA1\xC1\x8E\xB1\x8F\xF3\xF3", 20932, u"～ｱⅰ"},
+      {"\xA4\x20\xA4", 20932, u"\uFFFD \uFFFD"},
+      {"a\x8F\xA1", 20932, u"a\uFFFD"},
+      {"a\xE6\x97", 65001, u"a\uFFFD"},
+      {"\xE6\x97z", 65001, u"\uFFFDz"},
+      {"\xC0\xAF\xED\xA0\x80", 65001, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xF0\x9F\x98\x80\xF4\x90\x80\x80", 65001, u"😀\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", 65001, u"\uFEFF" "a"},  // only one mark is dropped
+      {std::string("\xFF\xFE" "a\0b", 5), 1200, u"a\uFFFD"},
+      {std::string("\xFE\xFF\0a\x30\x42", 6), 1201, u"aあ"},
+      {std::string("\0a", 2), 1200, u"\u6100"},
+      {"a\x80", 20127, u"a\uFFFD"},
+      {"\x80\xE9\x81", 1252, u"€é\uFFFD"},
+      {"a+ZeVnLIqe-~\\", 65000, u"a日本語~\\"},
+      {"+-1 + 2", 65000, u"+1  2"},
+      {"a+b-c+AGE", 65000, u"aca"},            // partial bits are dropped
+      {"\x1B$B!A\x1B(B", 50220, u"～"},
+      {"\x1B$@$\"\x1B(J\\", 50220, u"あ\\"},
+      {"\x1B$B$\"\r\n$$\x1B(B", 50220, u"あ\r\nい"},
+      {"\x1B$B-!|b\x1B(B", 50220, u"①髙"},
+      {"\x1B(I1\x1B(Bx\x0E" "2\x0Fy", 50220, u"ｱxｲy"},
+      {"\x1B$B$\x1B(B", 50220, u"\uFFFD"},     // half a pair
+      {"\x1B$B\x80$\"\x1B(B", 50220, u"\uFFFDあ"},
+      {"\x1B$(D0!\x1B(B.", 50220, u"\uFFFD."},  // JIS X 0212 is not decoded
+      {"\x1B[0m", 50220, u"\x1B[0m"},
+      {"\x1B(B\x82\xA0", 50220, u"あ"},         // 8-bit bytes are read as Shift_JIS
+      {"\x82\x1B$B$\"\x1B(B", 50220, u"\uFFFDあ"},
+  };
+  for (const DecodeCase& c : cases) {
+    EXPECT_EQ(DecodeBytes(c.bytes, c.codePage), c.text)
+        << c.codePage << " " << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(CodePageTest, DefaultDecodingFollowsByteOrderMark) {
+  EXPECT_EQ(DecodeDefault("\xEF\xBB\xBF\xE6\x97\xA5"), u"日");
+  EXPECT_EQ(DecodeDefault(std::string("\xFF\xFE\xE5\x65", 4)), u"日");
+  EXPECT_EQ(DecodeDefault(std::string("\xFE\xFF\x65\xE5", 4)), u"日");
+  EXPECT_EQ(DecodeDefault("\x93\xFA"), u"日");
+  EXPECT_EQ(DecodeDefault(""), u"");
+}
+
+TEST(CodePageTest, OneBadByteInALargeBufferReplacesOneCharacter) {
+  std::u16string half;
+  for (int i = 0; i < 5000; ++i) half += u"漢字とかなの混じった文 line ";
+  // The only "Q" marks the byte to spoil; 0xFF pairs with no following byte.
+  const std::u16string text = half + u"Q" + half;
+  std::u16string expected = text;
+  expected[half.size()] = kReplacement;
+  for (const int codePage : {932, 20932, 50220, 65001}) {
+    std::string bytes = EncodeText(text, codePage);
+    bytes[bytes.find('Q')] = '\xFF';
+    EXPECT_TRUE(DecodeBytes(bytes, codePage) == expected) << codePage;
+  }
+}
+
+TEST(CodePageTest, OutputCodePages) {
+  for (const int codePage : {932, 50220, 20932, 65001, 1200}) {
+    EXPECT_TRUE(IsOutputCodePage(codePage)) << codePage;
+  }
+  for (const int codePage : {0, 1201, 65000, 1252, 20127, 50221}) {
+    EXPECT_FALSE(IsOutputCodePage(codePage)) << codePage;
+  }
+}
+
+}  // namespace
+}  // namespace quillet
