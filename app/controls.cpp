@@ -21,7 +21,7 @@ void ListControl::Insert(int index, Text item) {
 void ListControl::Delete(int index) {
   items.erase(items.begin() + index);
   selected.erase(selected.begin() + index);
-  if (itemIndex >= Count()) itemIndex = Count() - 1;
+  if (itemIndex > index || itemIndex >= Count()) --itemIndex;  // the focus stays on its row
 }
 
 void ListControl::Clear() {

@@ -143,6 +143,16 @@ void IniStore::WriteBool(TextView section, TextView key, bool value) {
   WriteString(section, key, value ? u"1" : u"0");
 }
 
+void IniStore::AppendSection(TextView section, const std::vector<std::pair<Text, Text>>& keyValues) {
+  if (keyValues.empty()) return;
+  Section added{Text(FirstLineOf(section)), {}};
+  added.Lines.reserve(keyValues.size());
+  for (const auto& [key, value] : keyValues)
+    added.Lines.push_back(Text(FirstLineOf(key)) + u"=" + Text(FirstLineOf(value)));
+  sections_.push_back(std::move(added));
+  modified_ = true;
+}
+
 void IniStore::EraseSection(TextView section) {
   const Section* found = FindSection(section);
   if (!found) return;

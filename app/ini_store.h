@@ -4,6 +4,7 @@
 // sections of the file survive a write back in their places.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "util/string_list.h"
@@ -45,6 +46,10 @@ class IniStore {
 
   // Removes the first section of that name with all its lines.
   void EraseSection(TextView section);
+  // Appends a new section holding "key=value" lines after all others, in one step (a
+  // rewritten section of thousands of keys costs no key lookups). Nothing happens for an
+  // empty list. Line breaks cut keys and values as in WriteString.
+  void AppendSection(TextView section, const std::vector<std::pair<Text, Text>>& keyValues);
   // Removes every section (reset to defaults).
   void Clear();
 

@@ -64,7 +64,6 @@ void DeleteSelected(ListControl& list) {
       ++i;
       continue;
     }
-    if (i < list.itemIndex) --list.itemIndex;
     list.Delete(i);
   }
 }

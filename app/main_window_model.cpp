@@ -106,6 +106,8 @@ void MainWindowModel::ConvertActionUpdate() {
   UpItemBtn.enabled = DowItemBtn.enabled = selected == 1 && count > 1;
 }
 
+void MainWindowModel::HtmFileListDragDrop(int target) { MoveSelectedTo(HtmFileList, target); }
+
 void MainWindowModel::DestRadioBtnClick(int tag) {
   Destination = tag;
   UpdateJobState(true);
@@ -151,7 +153,7 @@ MainWindowModel::CommandLine MainWindowModel::ReadCommandLine(const StringList& 
     if (IsDirectory(arg))
       FindFiles(arg, u"*.*htm*", found, true);
     else if (name.find_first_of(u"*?") != Text::npos)
-      FindFiles(DirName(arg), name, found, false);
+      FindFiles(arg.find(u'/') == Text::npos ? Text(u".") : DirName(arg), name, found, false);
     else
       AddItem(arg);
     for (Text& file : found) HtmFileList.Add(std::move(file));

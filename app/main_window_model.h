@@ -132,6 +132,8 @@ class MainWindowModel {
   bool SaveList(const Text& path);               // false: "保存に失敗しました。" was shown
   void LoadList(const Text& path);               // throws std::system_error when unreadable
   void DropItems(const StringList& dropped, int dropKind);
+  // Rows dragged inside the list and dropped on row `target`.
+  void HtmFileListDragDrop(int target);
 
   // --- Settings ------------------------------------------------------------------------------
   IniStore& MainStore();

@@ -84,6 +84,7 @@ void MainWindowModel::SaveSettings(const Text& fileName) {
   IniStore& store = named ? *named : MainStore();
   SaveSchemaSettings(*this, store);
   SaveRules(store, RepCheckListBox);
+  if (fileName.empty() && store.IsModified()) EnsureAppDir();  // the settings folder may be new
   store.UpdateFile();
   if (fileName.empty()) return;
   Caption = CaptionFor(fileName);

@@ -78,16 +78,19 @@ void LoadRules(const IniStore& store, CheckListControl& list) {
 
 void SaveRules(IniStore& store, const CheckListControl& list) {
   EraseEverySection(store, kReplaceSection);
+  // The section was just erased, so every key is new: it is written whole, in row order.
+  std::vector<std::pair<Text, Text>> keys;
   int n = 0;
   for (int row = 0; row < list.Count(); ++row) {
     const Text& text = list.items[size_t(row)];
     const Text search = TextBefore(text, u"\t");
     if (search.empty()) continue;
     ++n;
-    store.WriteString(kReplaceSection, NumberedKey(u"FromStr", n), Quoted(search));
-    store.WriteString(kReplaceSection, NumberedKey(u"ToStr", n), Quoted(TextAfter(text, u"\t")));
-    store.WriteBool(kReplaceSection, NumberedKey(u"Enabled", n), list.checked[size_t(row)]);
+    keys.emplace_back(NumberedKey(u"FromStr", n), Quoted(search));
+    keys.emplace_back(NumberedKey(u"ToStr", n), Quoted(TextAfter(text, u"\t")));
+    keys.emplace_back(NumberedKey(u"Enabled", n), list.checked[size_t(row)] ? u"1" : u"0");
   }
+  store.AppendSection(kReplaceSection, keys);
 }
 
 }  // namespace quillet

@@ -54,7 +54,8 @@ constexpr SettingDef kSchema[] = {
     {kOptionSection, u"Destination", kDestination, u"0", nullptr, nullptr, nullptr, DestinationLoaded},
     {kOptionSection, u"LastDir", kFieldText, u"", nullptr, nullptr, QUILLET_FIELD(LastDir), nullptr},
     InOption(kFlag, u"OpenApp", u"0", QUILLET_CONTROL(OpenAppCheck)),
-    InOption(kText, u"AppName", u"notepad", QUILLET_CONTROL(AppNameEdit)),
+    // The desktop's opener: it starts the user's text editor for the written file.
+    InOption(kText, u"AppName", u"xdg-open", QUILLET_CONTROL(AppNameEdit)),
     InOption(kText, u"DstDir", u"", QUILLET_CONTROL(DstDirEdit), OutputFolderLoaded),
     InOption(kText, u"FileExt", u"txt", QUILLET_CONTROL(FilExtEdit), ExtensionLoaded),
     InOption(kFlag, u"JoinText", u"0", QUILLET_CONTROL(JoinCheck), JoinLoaded),
@@ -162,7 +163,7 @@ Text DecimalText(int number) {
 
 // The store removes one pair of enclosing double quotes when it reads a value, so a text
 // that is itself enclosed in them gets one more pair to come back unchanged.
-Text ProtectQuotes(Text value) {
+Text ProtectQuotes(const Text& value) {
   const bool quoted = value.size() >= 2 && value.front() == u'"' && value.back() == u'"';
   return quoted ? u"\"" + value + u"\"" : value;
 }
@@ -271,9 +272,8 @@ Text SettingControlText(const MainWindowModel& constModel, const SettingDef& set
 
 void SaveSchemaSettings(MainWindowModel& model, IniStore& store) {
   for (const SettingDef& setting : kSchema) {
-    Text value = SettingControlText(model, setting);
-    if (IsStoredAsTyped(setting.kind)) value = ProtectQuotes(std::move(value));
-    store.WriteString(setting.section, setting.key, value);
+    const Text value = SettingControlText(model, setting);
+    store.WriteString(setting.section, setting.key, IsStoredAsTyped(setting.kind) ? ProtectQuotes(value) : value);
   }
 }
 

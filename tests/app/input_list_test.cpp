@@ -85,7 +85,9 @@ TEST(MatchesMaskTest, WildcardsIgnoreCase) {
       {u"file10.html", u"file?.html", false}, {u"anything", u"", true},  {u"abc", u"a*b*c*d", false},
       {u"abc", u"abc", true},         {u"abcd", u"abc", false},          {u"ÄB.html", u"äb.*", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << ToUtf8(c.name) << " " << ToUtf8(c.mask);
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << ToUtf8(c.name) << " " << ToUtf8(c.mask);
+  }
 
   // Many stars against a long name that cannot match must not take exponential time.
   EXPECT_FALSE(MatchesMask(Text(5000, u'a'), u"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"));

@@ -108,7 +108,7 @@ TEST_F(SettingsTest, EmptyStoreShowsEveryDefault) {
   EXPECT_EQ(model_.Destination, 0);
   EXPECT_TRUE(model_.ClipRadioBtn.checked);
   EXPECT_FALSE(model_.SamDirRadioBtn.checked || model_.SetDirRadioBtn.checked);
-  EXPECT_EQ(model_.AppNameEdit.text, u"notepad");
+  EXPECT_EQ(model_.AppNameEdit.text, u"xdg-open");
   EXPECT_EQ(model_.FilExtEdit.text, u"txt");
   EXPECT_EQ(model_.DstDirEdit.text, u"");
   EXPECT_EQ(model_.LastDir, u"");
@@ -249,14 +249,14 @@ TEST_F(SettingsTest, UnusualFilesReadAsDefaultsOrAsFarAsTheyGo) {
     const char16_t* appName;
   };
   const Case cases[] = {
-      {"empty", "", u"80", u"notepad"},
-      {"binary", Bytes("\0\x01\xFF\xFE[Convert\0]\x80\x81=\n\r"), u"80", u"notepad"},
+      {"empty", "", u"80", u"xdg-open"},
+      {"binary", Bytes("\0\x01\xFF\xFE[Convert\0]\x80\x81=\n\r"), u"80", u"xdg-open"},
       {"utf16", Bytes("\xFF\xFE[\0C\0o\0n\0v\0e\0r\0t\0]\0\r\0\n\0L\0i\0n\0e\0W\0i\0d\0t\0h\0=\0""7\0""0\0"),
-       u"70", u"notepad"},
-      {"huge", "[Convert]\r\nLineWidth=70\r\n" + std::string(9 * 1024 * 1024, ';'), u"80", u"notepad"},
+       u"70", u"xdg-open"},
+      {"huge", "[Convert]\r\nLineWidth=70\r\n" + std::string(9 * 1024 * 1024, ';'), u"80", u"xdg-open"},
       {"duplicates", "[Option]\r\nAppName=first\r\nAppName=second\r\n[Convert]\r\nLineWidth=70\r\n"
                      "[convert]\r\nLineWidth=60\r\n", u"70", u"first"},
-      {"no equals", "[Option]\r\nAppName\r\nstray text\r\n[Convert]\r\nLineWidth=70=1\r\n", u"80", u"notepad"},
+      {"no equals", "[Option]\r\nAppName\r\nstray text\r\n[Convert]\r\nLineWidth=70=1\r\n", u"80", u"xdg-open"},
   };
   for (const Case& c : cases) {
     Put(c.name + ".ini", c.bytes);
@@ -270,7 +270,7 @@ TEST_F(SettingsTest, UnusualFilesReadAsDefaultsOrAsFarAsTheyGo) {
 TEST_F(SettingsTest, MissingNamedFileGivesDefaultsAndIsStillNamed) {
   model_.AppNameEdit.text = u"shown before";
   model_.LoadSettings(PathOf("gone.ini"));
-  EXPECT_EQ(model_.AppNameEdit.text, u"notepad");
+  EXPECT_EQ(model_.AppNameEdit.text, u"xdg-open");
   EXPECT_EQ(model_.Caption, u"Quillet - [gone.ini]");
   EXPECT_EQ(model_.CurrentSettingsFile, PathOf("gone.ini"));
 }
@@ -353,7 +353,7 @@ TEST_F(SettingsTest, ResetDeletesTheMainFileAndShowsDefaults) {
 
   model_.DefaultIniItemClick();
   EXPECT_FALSE(fs::exists(root_ / "main.INI"));
-  EXPECT_EQ(model_.AppNameEdit.text, u"notepad");
+  EXPECT_EQ(model_.AppNameEdit.text, u"xdg-open");
   EXPECT_EQ(model_.Caption, u"Quillet");
   // No settings file is current, so "save" has nothing to write to.
   EXPECT_EQ(model_.CurrentSettingsFile, u"");

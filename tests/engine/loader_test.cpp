@@ -11,7 +11,7 @@
 
 #include "engine/codepage.h"
 #include "engine/converter.h"
-#include "http_test_server.h"
+#include "tests/support/http_test_server.h"
 #include "util/datetime.h"
 #include "util/utf.h"
 
