@@ -1,7 +1,8 @@
 #include "engine/download.h"
 
+#include "engine/curl_library.h"
+
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -16,8 +17,8 @@
 namespace quillet {
 namespace {
 
-using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using CurlHandle = std::unique_ptr<CURL, void (*)(CURL*)>;
+using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
 // The open download file. The write callback runs inside libcurl, which is C: it records
 // the error number instead of throwing, and the transfer is abandoned.
@@ -67,37 +68,32 @@ void CloseBodyFile(BodySink& sink, const std::string& path) {
   }
 }
 
-bool CurlReady() {
-  static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
-  return init == CURLE_OK;
-}
-
 // "Cache-Control" and "Pragma" ask every cache on the way for a fresh copy.
-HeaderList NoCacheHeaders() {
-  curl_slist* list = curl_slist_append(nullptr, "Cache-Control: no-cache");
-  curl_slist* full = list ? curl_slist_append(list, "Pragma: no-cache") : nullptr;
-  if (!full) curl_slist_free_all(list);
-  return HeaderList(full, curl_slist_free_all);
+HeaderList NoCacheHeaders(const CurlLibrary& api) {
+  curl_slist* list = api.slist_append(nullptr, "Cache-Control: no-cache");
+  curl_slist* full = list ? api.slist_append(list, "Pragma: no-cache") : nullptr;
+  if (!full) api.slist_free_all(list);
+  return HeaderList(full, api.slist_free_all);
 }
 
 // Sets every option; false when libcurl refuses one (out of memory, a missing feature).
-bool Configure(CURL* curl, const std::string& url, curl_slist* headers, BodySink& sink,
+bool Configure(const CurlLibrary& api, CURL* curl, const std::string& url, curl_slist* headers, BodySink& sink,
                const DownloadOptions& options) {
   const CURLcode results[] = {
-      curl_easy_setopt(curl, CURLOPT_URL, url.c_str()),
-      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
-      curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
-      curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quillet"),
-      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers),
-      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L),
-      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options.MaxRedirects),
-      curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""),
-      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.ConnectTimeoutSeconds),
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L),
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.StallTimeoutSeconds),
-      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
-      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody),
-      curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
+      api.easy_setopt(curl, CURLOPT_URL, url.c_str()),
+      api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
+      api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+      api.easy_setopt(curl, CURLOPT_USERAGENT, "Quillet"),
+      api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers),
+      api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L),
+      api.easy_setopt(curl, CURLOPT_MAXREDIRS, options.MaxRedirects),
+      api.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""),
+      api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.ConnectTimeoutSeconds),
+      api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L),
+      api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.StallTimeoutSeconds),
+      api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
+      api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody),
+      api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
   };
   return std::all_of(std::begin(results), std::end(results),
                      [](CURLcode result) { return result == CURLE_OK; });
@@ -138,15 +134,16 @@ DownloadOptions& LoaderDownloadOptions() {
 DownloadStatus DownloadToFile(const std::string& url, const std::string& path,
                               const DownloadOptions& options) {
   if (!IsLoopbackUrl(url) && !InternetGetConnectedState()) return DownloadStatus::kNotConnected;
-  if (!CurlReady()) return DownloadStatus::kNoSession;
-  const CurlHandle curl(curl_easy_init(), curl_easy_cleanup);
-  const HeaderList headers = NoCacheHeaders();
+  const CurlLibrary* api = LoadCurl();
+  if (!api) return DownloadStatus::kNoSession;
+  const CurlHandle curl(api->easy_init(), api->easy_cleanup);
+  const HeaderList headers = NoCacheHeaders(*api);
   BodySink sink;
-  if (!curl || !headers || !Configure(curl.get(), url, headers.get(), sink, options)) {
+  if (!curl || !headers || !Configure(*api, curl.get(), url, headers.get(), sink, options)) {
     return DownloadStatus::kNoSession;
   }
   CreateBodyFile(sink, path);
-  const CURLcode result = curl_easy_perform(curl.get());
+  const CURLcode result = api->easy_perform(curl.get());
   CloseBodyFile(sink, path);
   return result == CURLE_OK ? DownloadStatus::kDone : DownloadStatus::kCannotOpen;
 }
