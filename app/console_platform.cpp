@@ -2,18 +2,13 @@
 
 #include <unistd.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QString>
-
+#include "app/spawn.h"
+#include "app/trash.h"
 #include "engine/download.h"
 #include "util/utf.h"
 
 namespace quillet {
 namespace {
-
-QString ToQString(TextView text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
 
 // Text for a Linux stream: CR LF and lone CR become LF.
 std::string ToStreamText(TextView text) {
@@ -55,20 +50,21 @@ bool ConsolePlatform::ClipboardText(Text&) { return false; }
 void ConsolePlatform::PlaySound(TextView soundFile) {
   // The first audio player found plays the file, detached; a failure is not reported.
   for (const char* player : {"pw-play", "paplay", "aplay"}) {
-    QString program = QStandardPaths::findExecutable(QString::fromLatin1(player));
-    if (program.isEmpty()) continue;
-    QProcess::startDetached(program, {ToQString(soundFile)});
+    if (FindProgram(player).empty()) continue;
+    StartDetached({player, AsFileArgument(ToUtf8(soundFile))});
     return;
   }
 }
 
 bool ConsolePlatform::OpenInApplication(TextView application, TextView path) {
-  // Started directly, without a shell, so the output path cannot change what runs.
-  return QProcess::startDetached(ToQString(application), {ToQString(path)});
+  // Started directly, without a shell, so the output path cannot change what runs: it is one
+  // argument whatever it holds.
+  return StartDetached({ToUtf8(application), AsFileArgument(ToUtf8(path))});
 }
 
 void ConsolePlatform::MoveToTrash(const std::vector<Text>& paths) {
-  for (const Text& path : paths) QFile::moveToTrash(ToQString(path));
+  // A file that cannot be moved stays where it is: never deleted for good instead.
+  for (const Text& path : paths) TrashFile(ToUtf8(path));
 }
 
 bool ConsolePlatform::IsConnected() { return InternetGetConnectedState(); }

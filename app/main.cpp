@@ -4,8 +4,8 @@
 // standard output (the clipboard destination), or to files. Exit status: 0 done, 1 the job
 // failed (its message is on standard error), 2 no inputs or the job not ready, 255 another
 // instance is running.
-#include <QCoreApplication>
 #include <cstdio>
+#include <string>
 
 #include "app/app_paths.h"
 #include "app/console_platform.h"
@@ -22,11 +22,11 @@ constexpr int kExitOtherInstance = 255;
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
-
   quillet::SingleInstance instance;
   if (!instance.Acquire()) return kExitOtherInstance;
+  if (!instance.SkipReason().empty())
+    std::fprintf(stderr, "quillet: running without the single-instance check: %s\n",
+                 std::string(instance.SkipReason()).c_str());
 
   quillet::StringList args;
   for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));

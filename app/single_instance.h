@@ -1,26 +1,50 @@
-// One running Quillet per user: a lock named after "Quillet_is_running" in the user's runtime
-// folder. A second instance asks the first one to come to the front and gives up.
+// One running Quillet per user.
+//
+// The lock is the file "Quillet_is_running.lock" in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else a private folder "quillet-<uid>" under $TMPDIR or /tmp), held with
+// flock(): the kernel releases it when the process ends in any way, so a crashed instance
+// never leaves a stale lock. A second instance asks the first one to come to the front over
+// the local socket "Quillet_is_running.socket" in the same folder, and gives up.
 #pragma once
 
-#include <functional>
-#include <memory>
+#include <string>
+#include <string_view>
 
 namespace quillet {
 
 class SingleInstance {
  public:
-  SingleInstance();
+  SingleInstance() = default;
   ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // Takes the lock. False when another live instance holds it; that instance is then asked
-  // over a local socket to come to the front. A lock left by a crashed process is taken over.
+  // Takes the lock. False when another live instance holds it; that instance has then been
+  // asked to come to the front (a failure to ask is ignored).
+  // True, without a lock, when no lock can be made: when $XDG_RUNTIME_DIR is not usable and
+  // the folder under the temporary folder exists but is not a folder of this user with mode
+  // 0700 (another user may have put it there in a shared /tmp), or the lock file cannot be
+  // opened or locked. The run then goes on unchecked rather than failing or trusting a folder
+  // someone else controls; SkipReason() says why.
   bool Acquire();
-  // The first instance listens for such requests (needs an event loop); `activate` runs on each.
-  void ListenForActivation(std::function<void()> activate);
+  // Empty when Acquire took the lock or found another instance; else why no check was made.
+  std::string_view SkipReason() const { return skipReason_; }
+
+  // For a window's event loop, after Acquire took the lock: creates the activation socket
+  // (replacing one left by a crashed instance; only this user may connect) and returns its
+  // file descriptor to watch for readability. -1 when there is no lock or no socket.
+  int ListenForActivation();
+  // Accepts the pending requests without blocking; returns how many came from this user's
+  // processes (the window comes to the front once for any number of them).
+  int TakeActivationRequests();
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::string SocketPath() const;
+
+  std::string folder_;
+  std::string skipReason_;
+  int lockFd_ = -1;
+  int listenFd_ = -1;
 };
 
 }  // namespace quillet
