@@ -4,6 +4,8 @@
 // standard output (the clipboard destination), or to files. Exit status: 0 done, 1 the job
 // failed (its message is on standard error), 2 no inputs or the job not ready, 255 another
 // instance is running.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -22,6 +24,12 @@ constexpr int kExitOtherInstance = 255;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A conversion allocates and frees several copies of a document (bytes, text, lines,
+  // tokens, output). Keeping freed memory in the heap instead of returning every large
+  // block to the system spares a page fault per page on each reuse (about a third of the
+  // time for large documents).
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   quillet::SingleInstance instance;
   if (!instance.Acquire()) return kExitOtherInstance;
   if (!instance.SkipReason().empty())

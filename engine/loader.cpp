@@ -68,6 +68,11 @@ std::string ReadFileBytes(const std::string& native) {
     throw std::system_error(errno, std::generic_category(), "Cannot open \"" + native + "\"");
   }
   std::string bytes;
+  if (!ec) {
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(native, sizeError);
+    if (!sizeError) bytes.reserve(size);  // one allocation for the usual case
+  }
   char block[65536];
   for (size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;) {
     bytes.append(block, got);
