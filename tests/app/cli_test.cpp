@@ -89,19 +89,6 @@ std::set<std::string> Entries(const std::string& dir) {
   return names;
 }
 
-// A port of 127.0.0.1 that nothing listens on (bound once, then released).
-int FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -732,7 +719,7 @@ TEST_F(CliDownloadTest, ErrorPageBodyIsConverted) {
 }
 
 TEST_F(CliDownloadTest, UnreachableServerFailsTheJob) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/page.html";
+  const std::string url = "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()) + "/page.html";
   const ProcessResult r = Quillet({url});
   EXPECT_EQ(r.ExitCode, kExitFailed) << Describe(r);
   EXPECT_NE(r.Err.find(kCannotLoad), std::string::npos) << r.Err;

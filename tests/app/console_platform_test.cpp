@@ -16,36 +16,15 @@
 
 #include "tests/support/temp_dir.h"
 #include "util/utf.h"
+#include "tests/support/scoped_env.h"
 
 namespace quillet {
 namespace {
 
+using quillet::testing::ScopedEnv;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Started programs are detached: their traces appear some time after the call returns.
 std::optional<std::string> WaitForFile(const std::string& path) {

@@ -13,36 +13,15 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace quillet {
 namespace {
 
+using quillet::testing::ScopedEnv;
+
 constexpr char kLockName[] = "Quillet_is_running.lock";
 constexpr char kSocketName[] = "Quillet_is_running.socket";
-
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class SingleInstanceTest : public ::testing::Test {
  protected:

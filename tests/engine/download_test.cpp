@@ -23,19 +23,6 @@ using testing::CannedResponse;
 
 std::string Join(const StringList& lines) { return ToUtf8(JoinLines(lines, u"\n")); }
 
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 // A program folder for the temporary file, a server on 127.0.0.1 and a stall time-out
 // short enough for a test.
 class DownloadTest : public ::testing::Test {
@@ -152,7 +139,7 @@ TEST_F(DownloadTest, FailedDownloadsGiveFalseWithTheReason) {
       {Url("/stall"), u"指定URLを開けせん"},
       {Url("/to-file"), u"指定URLを開けせん"},
       {Url("/loop"), u"指定URLを開けせん"},
-      {FromUtf8("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"), u"指定URLを開けせん"},
+      {FromUtf8("http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()) + "/"), u"指定URLを開けせん"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.Item));

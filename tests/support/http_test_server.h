@@ -59,4 +59,7 @@ class HttpTestServer {
   std::thread thread_;
 };
 
+// A port of 127.0.0.1 that nothing listens on (bound once, then released).
+int UnusedLoopbackPort();
+
 }  // namespace quillet::testing
