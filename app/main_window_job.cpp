@@ -55,7 +55,7 @@ class MainWindowModel::JobAdapter : public JobWindow {
   void RemoveAddressItems() override {
     for (int i = m_.HtmFileList.Count() - 1; i >= 0; --i) {
       const Text& item = m_.HtmFileList.items[size_t(i)];
-      if (PosNoCase(u"http://", item) == 1 || PosNoCase(u"https://", item) == 1) m_.HtmFileList.Delete(i);
+      if (IsAddress(item)) m_.HtmFileList.Delete(i);
     }
   }
   void ClearItems() override { m_.HtmFileList.Clear(); }

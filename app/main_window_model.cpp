@@ -13,10 +13,6 @@
 namespace quillet {
 namespace {
 
-bool IsAddress(TextView item) {
-  return PosNoCase(u"http://", item) == 1 || PosNoCase(u"https://", item) == 1;
-}
-
 Text ReadyText(int count) {
   Text format = messages::kReadyFormat;
   size_t at = format.find(u"%u");

@@ -28,10 +28,6 @@ constexpr int kFallbackTitleLimit = 8;
 // The file extensions whose title the preview reads from the file itself.
 constexpr std::array<TextView, 6> kHtmlExtensions = {u".htm", u".html", u".sht", u".shtm", u".shtml", u".php"};
 
-bool IsAddress(TextView item) {
-  return PosNoCase(u"http://", item) == 1 || PosNoCase(u"https://", item) == 1;
-}
-
 size_t LastSeparator(TextView path) { return path.rfind(kPathSeparator); }
 
 int TitleLimit(TextView limitText) {
@@ -78,6 +74,10 @@ bool HasHtmlExtension(TextView path) {
 }
 
 }  // namespace
+
+bool IsAddress(TextView item) {
+  return PosNoCase(u"http://", item) == 1 || PosNoCase(u"https://", item) == 1;
+}
 
 Text FolderPart(TextView path) {
   const size_t at = LastSeparator(path);

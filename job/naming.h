@@ -23,6 +23,10 @@ constexpr int kDestClipboard = 0;
 constexpr int kDestSourceFolder = 1;
 constexpr int kDestChosenFolder = 2;
 
+// Whether a list item is a web address: it begins with "http://" or "https://", in any
+// letter case. Everything else is a file path.
+bool IsAddress(TextView item);
+
 // Path rules.
 Text FolderPart(TextView path);    // up to and including the last "/"; empty without one
 Text FileNamePart(TextView path);  // after the last "/"
