@@ -2,6 +2,7 @@
 // default decoding, then decode again when META or the bytes name another character set.
 #include "engine/loader.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -197,15 +198,36 @@ int CodePageOfCharset(TextView name) {
   return 0;
 }
 
-// Decodes the document again when META, or else the detector, names another code page
-// than the default decoding used.
-void ApplyCharset(Converter& cv, std::string_view bytes) {
-  if (StartsWithByteOrderMark(bytes)) return;
-  int codePage = CodePageOfCharset(DeclaredCharsetName(cv.SourceLines));
+// The bytes up to the end of the line that holds the first "</head>" (any letter case);
+// empty when there is none. In the default decoding (Shift_JIS, no byte-order mark) these
+// ASCII bytes, the line breaks and "<" can never be part of a two-byte character, so this
+// prefix decodes to exactly the lines the META search reads.
+std::string_view HeadLinesBytes(std::string_view bytes) {
+  constexpr std::string_view kHeadEnd = "</head>";
+  auto matches = [&](size_t at) {
+    for (size_t i = 0; i < kHeadEnd.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(bytes[at + i])) != kHeadEnd[i]) return false;
+    return true;
+  };
+  for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+    if (at + kHeadEnd.size() > bytes.size()) break;
+    if (!matches(at)) continue;
+    const size_t lineEnd = bytes.find_first_of("\r\n", at);
+    return bytes.substr(0, lineEnd == std::string_view::npos ? bytes.size() : lineEnd);
+  }
+  return {};
+}
+
+// The code page the document is decoded with: the one its META declares, else the
+// detector's answer, else the default. The META search reads only the head's lines, so a
+// document that declares or is detected as another code page is decoded once, not twice.
+int DocumentCodePage(std::string_view bytes) {
+  if (StartsWithByteOrderMark(bytes)) return kDefaultCodePage;  // the mark decides
+  int codePage = CodePageOfCharset(DeclaredCharsetName(DecodeLines(HeadLinesBytes(bytes), kDefaultCodePage)));
   if (codePage == 0) {
     codePage = DetectCodePage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   }
-  if (codePage != 0 && codePage != kDefaultCodePage) cv.SourceLines = DecodeLines(bytes, codePage);
+  return codePage == 0 ? kDefaultCodePage : codePage;
 }
 
 void ClearSource(Converter& cv) {
@@ -277,9 +299,11 @@ bool LoadDocument(Converter& cv, TextView item) {
     cv.SourcePath = Text(item);
     cv.SourceTime = FileTimeText(item);
   }
-  cv.SourceLines = DecodeLines(bytes, kDefaultCodePage);
-  if (cv.SourceLines.empty()) return false;
-  ApplyCharset(cv, bytes);
+  // Every byte after a byte-order mark decodes to at least one character, so the first
+  // eight bytes tell whether the default decoding gives any line (an empty file or a mark
+  // alone gives none).
+  if (DecodeLines(std::string_view(bytes).substr(0, 8), kDefaultCodePage).empty()) return false;
+  cv.SourceLines = DecodeLines(bytes, DocumentCodePage(bytes));
   return !cv.SourceLines.empty();
 }
 
