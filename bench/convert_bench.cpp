@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "engine/converter.h"
 #include "util/string_list.h"
@@ -61,27 +62,24 @@ void Convert(benchmark::State& state, const StringList& lines, bool markdown, bo
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
+// Each generated document is made once and shared by every benchmark that converts it.
+const StringList& Document(int64_t megabytes, bool rich) {
+  static std::map<std::pair<int64_t, bool>, StringList> cache;
+  StringList& lines = cache[{megabytes, rich}];
+  if (lines.empty()) lines = Generate(size_t(megabytes) << 20, rich);
+  return lines;
+}
+
 void BM_ConvertPlain(benchmark::State& state) {
-  static std::map<int64_t, StringList> cache;
-  auto& lines = cache[state.range(0)];
-  if (lines.empty()) lines = Generate(size_t(state.range(0)) << 20, false);
-  Convert(state, lines, false, false);
+  Convert(state, Document(state.range(0), false), false, false);
 }
 BENCHMARK(BM_ConvertPlain)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
-void BM_ConvertRich(benchmark::State& state) {
-  static std::map<int64_t, StringList> cache;
-  auto& lines = cache[state.range(0)];
-  if (lines.empty()) lines = Generate(size_t(state.range(0)) << 20, true);
-  Convert(state, lines, false, true);
-}
+void BM_ConvertRich(benchmark::State& state) { Convert(state, Document(state.range(0), true), false, true); }
 BENCHMARK(BM_ConvertRich)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertRichMarkdown(benchmark::State& state) {
-  static std::map<int64_t, StringList> cache;
-  auto& lines = cache[state.range(0)];
-  if (lines.empty()) lines = Generate(size_t(state.range(0)) << 20, true);
-  Convert(state, lines, true, true);
+  Convert(state, Document(state.range(0), true), true, true);
 }
 BENCHMARK(BM_ConvertRichMarkdown)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 

@@ -11,28 +11,18 @@
 
 #include "app/text_file.h"
 #include "util/utf.h"
+#include "tests/support/bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace quillet {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Bytes of a literal with embedded NULs, without its terminating NUL.
-template <size_t N>
-std::string Bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
-
-constexpr const char* kMark = "\xEF\xBB\xBF";
+using quillet::testing::Bytes;
+constexpr const char* kMark = quillet::testing::kUtf8Mark;
 
 class IniStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quillet-ini-store-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
 
   Text PathOf(const std::string& name) const { return FromUtf8((root_ / name).string()); }
   void Put(const std::string& bytes, const std::string& name = "s.ini") const {
@@ -44,7 +34,8 @@ class IniStoreTest : public ::testing::Test {
   }
   IniStore Open(const std::string& name = "s.ini") const { return IniStore(PathOf(name)); }
 
-  fs::path root_;
+  testing::TempDir dir_{"ini-store"};  // removed with its content, rights given back first
+  fs::path root_{dir_.Path()};
 };
 
 TEST_F(IniStoreTest, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {

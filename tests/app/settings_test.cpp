@@ -14,29 +14,21 @@
 #include "engine/settings.h"
 #include "fake_platform.h"
 #include "util/utf.h"
+#include "tests/support/bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace quillet {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kMark = "\xEF\xBB\xBF";
-
-// Bytes of a literal with embedded NULs, without its terminating NUL.
-template <size_t N>
-std::string Bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
+using quillet::testing::Bytes;
+constexpr const char* kMark = quillet::testing::kUtf8Mark;
 
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quillet-settings-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     model_.OpenMainStore(PathOf("main.INI"));
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   Text PathOf(const std::string& name) const { return FromUtf8((root_ / name).string()); }
   void Put(const std::string& name, const std::string& bytes) const {
@@ -55,7 +47,8 @@ class SettingsTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root_;
+  testing::TempDir dir_{"settings"};  // removed with its content, rights given back first
+  fs::path root_{dir_.Path()};
   FakePlatform platform_;
   MainWindowModel model_{platform_};
 };

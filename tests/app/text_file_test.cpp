@@ -13,29 +13,17 @@
 
 #include "engine/codepage.h"
 #include "util/utf.h"
+#include "tests/support/bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace quillet {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Bytes of a literal with embedded NULs, without its terminating NUL.
-template <size_t N>
-std::string Bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
+using quillet::testing::Bytes;
 
 class TextFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quillet-text-file-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override {
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root_);
-  }
 
   Text PathOf(const std::string& name) const { return FromUtf8((root_ / name).string()); }
   void Put(const std::string& name, const std::string& bytes) const {
@@ -48,7 +36,8 @@ class TextFile : public ::testing::Test {
   // Only the files the test made itself: no temporary file may be left behind.
   size_t EntryCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(root_), {})); }
 
-  fs::path root_;
+  testing::TempDir dir_{"text-file"};  // removed with its content, rights given back first
+  fs::path root_{dir_.Path()};
 };
 
 TEST_F(TextFile, DecodesByByteOrderMarkThenUtf8ThenShiftJis) {
