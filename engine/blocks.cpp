@@ -25,14 +25,14 @@ void BlankUnlessSkipped(Converter& cv) {
 void SeparatorLine(Converter& cv) { InsertRuleLine(cv, cv.InsLineStr, u"", u""); }
 
 // The mark of heading level 1..6 (the digit of "H1".."H6").
-const Text& HeadingMark(const Converter& cv, const Text& name) {
+const Text& HeadingMark(const Converter& cv, TextView name) {
   static constexpr std::array kMarks{&ConvertSettings::H1Str, &ConvertSettings::H2Str,
                                      &ConvertSettings::H3Str, &ConvertSettings::H4Str,
                                      &ConvertSettings::H5Str, &ConvertSettings::H6Str};
   return cv.*kMarks[name.back() - u'1'];
 }
 
-void HandleHeading(Converter& cv, const Text&, const Text& name) {
+void HandleHeading(Converter& cv, TextView, TextView name) {
   cv.FlushLine();
   // No blank line above the very first line of the output.
   if (!cv.Run.SkipBlank && !cv.OutLines.empty()) cv.WriteBlankLine();
@@ -41,7 +41,7 @@ void HandleHeading(Converter& cv, const Text&, const Text& name) {
   cv.Run.SkipBlank = false;
 }
 
-void HandleHeadingEnd(Converter& cv, const Text&, const Text&) {
+void HandleHeadingEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Markdown) cv.WriteBlankLine();
   if (cv.NoPostHdr) cv.Run.SkipBlank = true;
@@ -49,7 +49,7 @@ void HandleHeadingEnd(Converter& cv, const Text&, const Text&) {
 
 // A paragraph inherits the enclosing alignment unless it names its own; inside a table
 // it is never aligned.
-void HandleParagraph(Converter& cv, const Text& token, const Text& name) {
+void HandleParagraph(Converter& cv, TextView token, TextView name) {
   cv.FlushLine();
   BlankUnlessSkipped(cv);
   Text align;
@@ -62,7 +62,7 @@ void HandleParagraph(Converter& cv, const Text& token, const Text& name) {
   cv.Run.SkipBlank = false;
 }
 
-void HandleParagraphEnd(Converter& cv, const Text&, const Text&) {
+void HandleParagraphEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Run.ParaAligns > 0) {
     cv.PopAlign();
@@ -72,7 +72,7 @@ void HandleParagraphEnd(Converter& cv, const Text&, const Text&) {
 
 // Two breaks in a row leave an empty line. Inside nested lists the new line starts at the
 // indentation of the item's text.
-void HandleBreak(Converter& cv, const Text&, const Text&) {
+void HandleBreak(Converter& cv, TextView, TextView) {
   if (cv.LineBuf.empty()) {
     cv.WriteBlankLine();
   } else {
@@ -82,13 +82,13 @@ void HandleBreak(Converter& cv, const Text&, const Text&) {
   if (depth >= 2) AppendIndent(cv, depth - 1);
 }
 
-void HandleRule(Converter& cv, const Text& token, const Text& name) {
+void HandleRule(Converter& cv, TextView token, TextView name) {
   cv.FlushLine();
   InsertRuleLine(cv, cv.HrLineStr, TagAttr(token, name, u"WIDTH"), TagAttr(token, name, u"ALIGN"));
 }
 
 // The whole CLASS value must equal one entry of InsHrClass, without regard to case.
-bool HasSeparatorClass(const Converter& cv, const Text& token, const Text& name) {
+bool HasSeparatorClass(const Converter& cv, TextView token, TextView name) {
   if (cv.InsHrClass.empty()) return false;
   Text cls = TagAttr(token, name, u"CLASS");
   if (cls.empty()) return false;
@@ -96,39 +96,39 @@ bool HasSeparatorClass(const Converter& cv, const Text& token, const Text& name)
 }
 
 // A DIV always pushes its ALIGN, empty or not: it does not inherit an enclosing CENTER.
-void HandleDiv(Converter& cv, const Text& token, const Text& name) {
+void HandleDiv(Converter& cv, TextView token, TextView name) {
   cv.FlushLine();
   if (HasSeparatorClass(cv, token, name)) SeparatorLine(cv);
   cv.PushAlign(TagAttr(token, name, u"ALIGN"));
 }
 
-void HandleAlignEnd(Converter& cv, const Text&, const Text&) {
+void HandleAlignEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   cv.PopAlign();
 }
 
-void HandleCenter(Converter& cv, const Text&, const Text&) {
+void HandleCenter(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   cv.PushAlign(u"center");
 }
 
-void HandleSection(Converter& cv, const Text&, const Text& name) {
+void HandleSection(Converter& cv, TextView, TextView name) {
   cv.FlushLine();
   bool separator = (name == u"SECTION" && cv.InsHrSct) || (name == u"ARTICLE" && cv.InsHrArt) ||
                    (name == u"NAV" && cv.InsHrNav);
   if (separator) SeparatorLine(cv);
 }
 
-void HandleFlushOnly(Converter& cv, const Text&, const Text&) { cv.FlushLine(); }
+void HandleFlushOnly(Converter& cv, TextView, TextView) { cv.FlushLine(); }
 
 // Quotations are marked only in Markdown mode, by EmitLine, from QuoteDepth.
-void HandleQuote(Converter& cv, const Text&, const Text&) {
+void HandleQuote(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Markdown && cv.QuoteDepth == 0) cv.WriteBlankLine();
   ++cv.QuoteDepth;
 }
 
-void HandleQuoteEnd(Converter& cv, const Text&, const Text&) {
+void HandleQuoteEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Markdown) cv.WriteBlankLine();
   cv.QuoteDepth = std::max(0, cv.QuoteDepth - 1);
@@ -137,7 +137,7 @@ void HandleQuoteEnd(Converter& cv, const Text&, const Text&) {
 // In Markdown mode PRE content is fenced. Only the PRE that opens the region writes the
 // opening fence and only the end that closes it writes the closing one, so a nested or
 // stray PRE end cannot leave an unmatched fence that turns the rest into code.
-void HandlePre(Converter& cv, const Text&, const Text&) {
+void HandlePre(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Markdown && !cv.InPre) {
     cv.WriteBlankLine();
@@ -146,7 +146,7 @@ void HandlePre(Converter& cv, const Text&, const Text&) {
   cv.InPre = true;
 }
 
-void HandlePreEnd(Converter& cv, const Text&, const Text&) {
+void HandlePreEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Markdown && cv.InPre) {
     cv.OutLines.emplace_back(kCodeFence);
@@ -155,13 +155,13 @@ void HandlePreEnd(Converter& cv, const Text&, const Text&) {
   cv.InPre = false;
 }
 
-void HandleXmp(Converter& cv, const Text&, const Text&) {
+void HandleXmp(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   cv.InXmp = true;
 }
 
 // The line still belongs to the XMP (its references stay undecoded) until it is flushed.
-void HandleXmpEnd(Converter& cv, const Text&, const Text&) {
+void HandleXmpEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   cv.InXmp = false;
 }
@@ -230,7 +230,7 @@ void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align
   cv.OutLines.push_back(std::move(line));
 }
 
-void DeleteBlocks(StringList& tokens, TextView attr, TextView value) {
+void DeleteBlocks(std::vector<TextView>& tokens, TextView attr, TextView value) {
   bool deleting = false;
   Text element;
   int depth = 0;
@@ -244,8 +244,7 @@ void DeleteBlocks(StringList& tokens, TextView attr, TextView value) {
         element = name;
         depth = 1;
       } else {
-        if (kept != i) tokens[kept] = std::move(tokens[i]);
-        ++kept;
+        tokens[kept++] = tokens[i];
       }
       continue;
     }

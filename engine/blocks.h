@@ -1,6 +1,8 @@
 // Block-element helpers used outside the block handlers.
 #pragma once
 
+#include <vector>
+
 #include "engine/converter.h"
 
 namespace quillet {
@@ -11,6 +13,6 @@ void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align
 
 // Deletes from the token list every DIV/SECTION/ARTICLE/NAV/TABLE/UL/OL/DL element whose
 // attribute `attr` equals `value` exactly, with its content.
-void DeleteBlocks(StringList& tokens, TextView attr, TextView value);
+void DeleteBlocks(std::vector<TextView>& tokens, TextView attr, TextView value);
 
 }  // namespace quillet

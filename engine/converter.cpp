@@ -1,5 +1,6 @@
 #include "engine/converter.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/blocks.h"
@@ -18,19 +19,35 @@ namespace {
 constexpr char16_t kParagraphClosers[] =
     u"H1|H2|H3|H4|H5|H6|P|HR|DIV|CENTER|BLOCKQUOTE|TABLE|TR|TH|TD|UL|OL|DL|LI|PRE|XMP";
 
-// All handler tables merged into one lookup by element name, built once.
-const std::unordered_map<std::u16string_view, TagHandler>& Dispatch() {
+struct TagAction {
+  TagHandler handler = nullptr;
+  bool closesParagraph = false;
+};
+
+// All handler tables merged into one lookup by element name, built once, with the
+// paragraph closers marked (each of them has a handler).
+const std::unordered_map<std::u16string_view, TagAction>& Dispatch() {
   static const auto table = [] {
-    std::unordered_map<std::u16string_view, TagHandler> map;
+    std::unordered_map<std::u16string_view, TagAction> map;
     for (auto handlers : {InlineHandlers(), BlockHandlers(), ListHandlers(), TableHandlers(),
                           LinkHandlers(), HeadHandlers()})
-      for (const HandlerEntry& entry : handlers) map.emplace(entry.name, entry.handler);
+      for (const HandlerEntry& entry : handlers)
+        map.emplace(entry.name, TagAction{entry.handler, InList(kParagraphClosers, entry.name)});
     return map;
   }();
   return table;
 }
 
-void DeleteConfiguredBlocks(StringList& tokens, const ConvertSettings& settings) {
+// A name of plain ASCII letters and digits other than "|" matches the closer list exactly
+// when it is one of its entries; any other name goes through the list's own comparison
+// (a non-ASCII letter can upper-case to an ASCII one).
+bool ClosesParagraph(TextView name, const TagAction* action) {
+  for (char16_t c : name)
+    if (c >= 0x80 || c == u'|') return InList(kParagraphClosers, name);
+  return action && action->closesParagraph;
+}
+
+void DeleteConfiguredBlocks(std::vector<TextView>& tokens, const ConvertSettings& settings) {
   for (const Text& value : SplitSemicolonList(settings.DelBlkCls)) DeleteBlocks(tokens, u"class", value);
   for (const Text& value : SplitSemicolonList(settings.DelBlkId)) DeleteBlocks(tokens, u"id", value);
 }
@@ -39,13 +56,13 @@ void DeleteConfiguredBlocks(StringList& tokens, const ConvertSettings& settings)
 
 void Converter::ConvertDocument(const RuleList* rules) {
   LastError.clear();
-  StringList tokens = CutTokens(SourceLines);
+  TokenList tokens = CutTokens(SourceLines);
   RemoveHiddenContent(tokens);
   JoinSplitTags(tokens);
   NormalizeWhiteSpace(tokens);
-  DeleteConfiguredBlocks(tokens, *this);
+  DeleteConfiguredBlocks(tokens.views, *this);
   Reset();
-  Walk(tokens);
+  Walk(tokens.views);
   FinishDocument(rules);
 }
 
@@ -57,11 +74,17 @@ void Converter::Reset() {
   Title.clear();
   Run = RunState{};
   Run.DocStart = OutLines.size();
+  // Most documents give about a line of text per source line; reserving the room up front
+  // saves moving the list as it grows (room never used is never touched).
+  // Growing at least twofold keeps many joined documents linear.
+  const size_t wanted = OutLines.size() + SourceLines.size();
+  if (wanted > OutLines.capacity()) OutLines.reserve(std::max(wanted, 2 * OutLines.capacity()));
 }
 
-void Converter::Walk(const StringList& tokens) {
-  for (const Text& token : tokens) {
-    Text name = TagName(token);
+void Converter::Walk(const std::vector<TextView>& tokens) {
+  Text name;
+  for (const TextView token : tokens) {
+    ReadTagName(token, name);
     if (name.empty())
       HandleText(token);
     else
@@ -69,8 +92,11 @@ void Converter::Walk(const StringList& tokens) {
   }
 }
 
-void Converter::HandleTag(const Text& token, const Text& name) {
-  if (Run.ParaAligns > 0 && InList(kParagraphClosers, name)) {
+void Converter::HandleTag(TextView token, TextView name) {
+  static const auto& dispatch = Dispatch();
+  const auto found = dispatch.find(name);
+  const TagAction* action = found == dispatch.end() ? nullptr : &found->second;
+  if (Run.ParaAligns > 0 && ClosesParagraph(name, action)) {
     FlushLine();
     PopAlign();
     --Run.ParaAligns;
@@ -83,8 +109,7 @@ void Converter::HandleTag(const Text& token, const Text& name) {
     LineBuf += token;
     return;
   }
-  auto found = Dispatch().find(name);
-  if (found != Dispatch().end()) found->second(*this, token, name);
+  if (action) action->handler(*this, token, name);
 }
 
 void Converter::HandleLineEnd() {
@@ -97,7 +122,7 @@ void Converter::HandleLineEnd() {
   }
 }
 
-void Converter::HandleText(const Text& token) {
+void Converter::HandleText(TextView token) {
   if (Run.TitleDepth > 0) {
     Title += token;
   } else if (InPre || InXmp) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "engine/settings.h"
 #include "util/string_list.h"
@@ -85,9 +86,9 @@ class Converter : public ConvertSettings {
 
  private:
   void Reset();
-  void Walk(const StringList& tokens);
-  void HandleTag(const Text& token, const Text& name);
-  void HandleText(const Text& token);
+  void Walk(const std::vector<TextView>& tokens);
+  void HandleTag(TextView token, TextView name);
+  void HandleText(TextView token);
   void HandleLineEnd();
   void FinishDocument(const RuleList* rules);
   void LimitBlankLines();

@@ -9,7 +9,7 @@
 
 namespace quillet {
 
-using TagHandler = void (*)(Converter& cv, const Text& token, const Text& name);
+using TagHandler = void (*)(Converter& cv, TextView token, TextView name);
 
 struct HandlerEntry {
   std::u16string_view name;

@@ -7,19 +7,19 @@
 namespace quillet {
 namespace {
 
-void HeadStart(Converter& cv, const Text&, const Text&) { cv.InHead = true; }
+void HeadStart(Converter& cv, TextView, TextView) { cv.InHead = true; }
 
 // "/HEAD" and "BODY" both end the head, and with it an unclosed TITLE inside it.
-void HeadEnd(Converter& cv, const Text&, const Text&) {
+void HeadEnd(Converter& cv, TextView, TextView) {
   cv.InHead = false;
   cv.Run.TitleDepth = 0;
 }
 
-void TitleStart(Converter& cv, const Text&, const Text&) { ++cv.Run.TitleDepth; }
+void TitleStart(Converter& cv, TextView, TextView) { ++cv.Run.TitleDepth; }
 
-void TitleEnd(Converter& cv, const Text&, const Text&) { cv.Run.TitleDepth = 0; }
+void TitleEnd(Converter& cv, TextView, TextView) { cv.Run.TitleDepth = 0; }
 
-void Base(Converter& cv, const Text& token, const Text& name) {
+void Base(Converter& cv, TextView token, TextView name) {
   Text href = TagAttr(token, name, u"HREF");
   if (href.empty()) return;
   if (!EndsWith(href, u"/")) href += u'/';
@@ -30,7 +30,7 @@ void Base(Converter& cv, const Text& token, const Text& name) {
 }
 
 // A later META of the same name wins, even with an empty CONTENT.
-void Meta(Converter& cv, const Text& token, const Text& name) {
+void Meta(Converter& cv, TextView token, TextView name) {
   const Text metaName = TagAttr(token, name, u"NAME");
   if (metaName.empty()) return;
   if (EqualsNoCase(metaName, u"description")) {

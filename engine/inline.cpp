@@ -18,21 +18,21 @@ void AppendOpeningMark(Converter& cv, TextView mark) {
 }
 
 template <MarkSetting Mark>
-void OpenEmphasis(Converter& cv, const Text& /*token*/, const Text& /*name*/) {
+void OpenEmphasis(Converter& cv, TextView /*token*/, TextView /*name*/) {
   AppendOpeningMark(cv, cv.*Mark);
 }
 
 template <MarkSetting Mark>
-void CloseEmphasis(Converter& cv, const Text& /*token*/, const Text& /*name*/) {
+void CloseEmphasis(Converter& cv, TextView /*token*/, TextView /*name*/) {
   cv.LineBuf += cv.*Mark;
 }
 
 // Plain text has no strike-through: outside Markdown S and DEL leave no trace.
-void OpenStrike(Converter& cv, const Text& /*token*/, const Text& /*name*/) {
+void OpenStrike(Converter& cv, TextView /*token*/, TextView /*name*/) {
   if (cv.Markdown) AppendOpeningMark(cv, kStrikeMark);
 }
 
-void CloseStrike(Converter& cv, const Text& /*token*/, const Text& /*name*/) {
+void CloseStrike(Converter& cv, TextView /*token*/, TextView /*name*/) {
   if (cv.Markdown) cv.LineBuf += kStrikeMark;
 }
 

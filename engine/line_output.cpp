@@ -36,9 +36,22 @@ bool EqualsAsciiNoCase(TextView a, TextView lowerAscii) {
 
 }  // namespace
 
+// One tight loop over the code units: two columns each, less one for every single-byte
+// character, less two for the low half of every surrogate pair (the pair counts two).
 int DisplayWidth(TextView text) {
   long long width = 0;
-  for (size_t i = 0; i < text.size(); i += CharLength(text, i)) width += CharWidth(text, i);
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; ++i) {
+    const char16_t c = text[i];
+    if (c <= 0x80) {
+      width += 1;
+    } else if (IsHighSurrogate(c) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
+      width += 2;
+      ++i;
+    } else {
+      width += (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3) ? 1 : 2;
+    }
+  }
   return width > INT_MAX ? INT_MAX : int(width);
 }
 
@@ -48,7 +61,7 @@ void Converter::FlushLine() {
     LineBuf.clear();
     return;
   }
-  if (!InXmp) LineBuf = DecodeEntities(*this, LineBuf);
+  if (!InXmp && LineBuf.find(u'&') != Text::npos) LineBuf = DecodeEntities(*this, LineBuf);
   if (InPre || InXmp) {
     OutLines.push_back(std::move(LineBuf));
     LineBuf.clear();

@@ -11,13 +11,13 @@ namespace {
 
 // The address to write after the link's text, or empty when none is to be written.
 // Whether a link is external is judged on the HREF as written, before resolution.
-Text LinkAddressToWrite(const Converter& cv, const Text& token, const Text& name) {
+Text LinkAddressToWrite(const Converter& cv, TextView token, TextView name) {
   Text href = TagAttr(token, name, u"HREF");
   if (cv.OnlyExLink && !IsExternalLink(href)) return {};
   return LocalLinkAddress(cv, ResolveUrl(cv, href));
 }
 
-void LinkStart(Converter& cv, const Text& token, const Text& name) {
+void LinkStart(Converter& cv, TextView token, TextView name) {
   if (!cv.InsertLink) return;
   cv.Run.LinkAddr = LinkAddressToWrite(cv, token, name);
   cv.Run.Glue = true;
@@ -26,7 +26,7 @@ void LinkStart(Converter& cv, const Text& token, const Text& name) {
 
 // A link left open keeps its address until the next end tag; an end tag without an open
 // link writes nothing.
-void LinkEnd(Converter& cv, const Text& /*token*/, const Text& /*name*/) {
+void LinkEnd(Converter& cv, TextView /*token*/, TextView /*name*/) {
   if (!cv.InsertLink || cv.Run.LinkAddr.empty()) return;
   if (cv.Markdown) cv.LineBuf += u']';
   Text address = cv.LinkBraStr + cv.Run.LinkAddr + cv.LinkKetStr;
@@ -43,7 +43,7 @@ bool IsMarkdownImage(const Converter& cv) {
   return cv.Markdown && cv.AltBraStr == u"![" && cv.AltKetStr == u"]";
 }
 
-void Image(Converter& cv, const Text& token, const Text& name) {
+void Image(Converter& cv, TextView token, TextView name) {
   if (!cv.UseAltStr && !cv.AddImgSrc) return;
   const bool markdown = IsMarkdownImage(cv);
   cv.LineBuf += cv.AltBraStr;

@@ -49,14 +49,14 @@ Text StyledNumber(int n, char16_t style) {
 }
 
 // START of an OL: 1 when absent or not a 32-bit integer.
-int StartNumber(const Text& token, const Text& name) {
+int StartNumber(TextView token, TextView name) {
   int start = 1;
   if (!ParseInt(TagAttr(token, name, u"START"), start)) start = 1;
   return start;
 }
 
 // TYPE of an OL: only its first character counts; "1" when absent or empty.
-char16_t NumberStyle(const Text& token, const Text& name) {
+char16_t NumberStyle(TextView token, TextView name) {
   Text type = TagAttr(token, name, u"TYPE");
   return type.empty() ? u'1' : type.front();
 }
@@ -71,14 +71,14 @@ void OpenList(Converter& cv, int counter, char16_t style) {
   cv.Run.SkipBlank = false;
 }
 
-void HandleUl(Converter& cv, const Text&, const Text&) { OpenList(cv, -1, u'1'); }
+void HandleUl(Converter& cv, TextView, TextView) { OpenList(cv, -1, u'1'); }
 
-void HandleOl(Converter& cv, const Text& token, const Text& name) {
+void HandleOl(Converter& cv, TextView token, TextView name) {
   OpenList(cv, StartNumber(token, name), NumberStyle(token, name));
 }
 
 // Either end tag closes the innermost list of whatever kind; a stray one resets the depth.
-void HandleListEnd(Converter& cv, const Text&, const Text&) {
+void HandleListEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Run.ListDepth >= 2) {
     --cv.Run.ListDepth;
@@ -100,7 +100,7 @@ Text NextItemMark(Converter& cv) {
   return cv.ZenNumber ? ToFullWidth(number) : number + u" ";
 }
 
-void HandleLi(Converter& cv, const Text&, const Text&) {
+void HandleLi(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Run.ListDepth == 0) return;
   AppendIndent(cv, IndentDepth(cv.Run) - 1);
@@ -108,26 +108,26 @@ void HandleLi(Converter& cv, const Text&, const Text&) {
   cv.Run.Glue = true;
 }
 
-void HandleDl(Converter& cv, const Text&, const Text&) {
+void HandleDl(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   BlankBeforeOutermost(cv, cv.Run.DefDepth);
   ++cv.Run.DefDepth;
   cv.Run.SkipBlank = false;
 }
 
-void HandleDlEnd(Converter& cv, const Text&, const Text&) {
+void HandleDlEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   cv.Run.DefDepth = std::max(0, cv.Run.DefDepth - 1);
 }
 
 // A term stands one step left of the descriptions at the same depth.
-void HandleDt(Converter& cv, const Text&, const Text&) {
+void HandleDt(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Run.DefDepth > 0) AppendIndent(cv, IndentDepth(cv.Run) - 2);
 }
 
 // Outside a DL a DD is ignored entirely; it does not even end the line.
-void HandleDd(Converter& cv, const Text&, const Text&) {
+void HandleDd(Converter& cv, TextView, TextView) {
   if (cv.Run.DefDepth <= 0) return;
   cv.FlushLine();
   AppendIndent(cv, IndentDepth(cv.Run) - 1);

@@ -10,7 +10,7 @@ namespace {
 
 // Unlike lists, nested tables write their blank line too. The empty alignment entry keeps
 // an enclosing CENTER or aligned DIV from aligning the rows.
-void HandleTable(Converter& cv, const Text&, const Text&) {
+void HandleTable(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (!cv.Run.SkipBlank || cv.Markdown) cv.WriteBlankLine();
   cv.PushAlign(u"");
@@ -20,22 +20,22 @@ void HandleTable(Converter& cv, const Text&, const Text&) {
 
 // A stray end tag must not drive the depth below zero: paragraphs would then take the
 // document for a table and lose their alignment for good.
-void HandleTableEnd(Converter& cv, const Text&, const Text&) {
+void HandleTableEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   cv.PopAlign();
   cv.Run.TableDepth = std::max(0, cv.Run.TableDepth - 1);
 }
 
-void HandleLineEnd(Converter& cv, const Text&, const Text&) { cv.FlushLine(); }
+void HandleLineEnd(Converter& cv, TextView, TextView) { cv.FlushLine(); }
 
-void HandleRow(Converter& cv, const Text&, const Text&) {
+void HandleRow(Converter& cv, TextView, TextView) {
   cv.Run.RowStart = true;
   cv.FlushLine();
 }
 
 // The first cell of a row gets no separator, nor does a cell while the line is empty, so
 // leading empty cells vanish and empty cells in the middle keep their separators.
-void HandleCell(Converter& cv, const Text&, const Text&) {
+void HandleCell(Converter& cv, TextView, TextView) {
   if (cv.Run.RowStart) {
     cv.Run.RowStart = false;
   } else if (!cv.LineBuf.empty()) {

@@ -22,25 +22,47 @@ bool ContainsUpper(TextView token, TextView marker) {
 
 }  // namespace
 
+void ReadTagName(TextView token, Text& name) {
+  name.clear();
+  if (token.empty() || token[0] != u'<') return;
+  for (size_t i = 1; i < token.size() && token[i] != u' ' && token[i] != u'>'; ++i)
+    name.push_back(UpperAsciiChar(token[i]));
+}
+
+bool HasTagName(TextView token) {
+  return token.size() > 1 && token[0] == u'<' && token[1] != u' ' && token[1] != u'>';
+}
+
+bool IsTagNamed(TextView token, TextView upperName) {
+  const size_t end = upperName.size() + 1;
+  if (token.size() < end || token[0] != u'<') return false;
+  if (token.size() > end && token[end] != u' ' && token[end] != u'>') return false;
+  for (size_t i = 0; i < upperName.size(); ++i)
+    if (UpperAsciiChar(token[i + 1]) != upperName[i]) return false;
+  return true;
+}
+
 Text TagName(TextView token) {
-  if (token.empty() || token[0] != u'<') return {};
-  size_t end = token.find_first_of(u" >", 1);
-  if (end == TextView::npos) end = token.size();
-  Text name(token.substr(1, end - 1));
-  for (char16_t& c : name) c = UpperAsciiChar(c);
+  Text name;
+  ReadTagName(token, name);
   return name;
 }
 
+// The scanner reads the tag, attribute name and value as runs of consecutive characters,
+// so it keeps their bounds and copies only the value it returns.
 Text TagAttr(TextView token, TextView element, TextView attr) {
   enum State { kOutside, kElement, kAttrName, kAfterEquals, kValue };
   State state = kOutside;
-  Text tag, name, value;
+  size_t tagStart = 0, tagEnd = 0;      // the element name: [tagStart, tagEnd)
+  TextView tag, name;
+  size_t nameStart = 0, valueStart = 0;
   bool quoted = false;
-  for (char16_t c : token) {
+  for (size_t i = 0; i < token.size(); ++i) {
+    const char16_t c = token[i];
     switch (state) {
       case kOutside:
         if (c == u'<') {
-          tag.clear();
+          tagStart = tagEnd = i + 1;
           state = kElement;
         }
         break;
@@ -48,23 +70,21 @@ Text TagAttr(TextView token, TextView element, TextView attr) {
         if (c == u'>') {
           state = kOutside;
         } else if (c == u' ') {
-          tag = TrimBlank(tag);
-          name.clear();
+          tag = TrimBlankView(token.substr(tagStart, tagEnd - tagStart));
+          nameStart = i + 1;
           state = kAttrName;
         } else {
-          tag += c;
+          tagEnd = i + 1;
         }
         break;
       case kAttrName:
         if (c == u' ') {
-          name.clear();
+          nameStart = i + 1;
         } else if (c == u'>') {
           state = kOutside;
         } else if (c == u'=') {
-          name = TrimBlank(name);
+          name = TrimBlankView(token.substr(nameStart, i - nameStart));
           state = kAfterEquals;
-        } else {
-          name += c;
         }
         break;
       case kAfterEquals:
@@ -73,17 +93,16 @@ Text TagAttr(TextView token, TextView element, TextView attr) {
           state = kOutside;
         } else {
           quoted = c == u'"';
-          value = quoted ? Text() : Text(1, c);
+          valueStart = quoted ? i + 1 : i;
           state = kValue;
         }
         break;
       case kValue:
         if (quoted ? c == u'"' : (c == u' ' || c == u'>')) {
-          if (EqualsNoCase(tag, element) && EqualsNoCase(name, attr)) return value;
-          name.clear();
+          if (EqualsNoCase(tag, element) && EqualsNoCase(name, attr))
+            return Text(token.substr(valueStart, i - valueStart));
+          nameStart = i + 1;
           state = c == u'>' ? kOutside : kAttrName;
-        } else {
-          value += c;
         }
         break;
     }
@@ -91,38 +110,41 @@ Text TagAttr(TextView token, TextView element, TextView attr) {
   return {};
 }
 
+// Whether "|name|" occurs in the list with bars added at both ends where missing, upper-cased;
+// a match can only start at a bar, so each bar is tried in place without building the texts.
 bool InList(TextView list, TextView name) {
-  Text bars;
-  bars.reserve(list.size() + 2);
-  if (list.empty() || list.front() != u'|') bars += u'|';
-  bars += list;
-  if (list.empty() || list.back() != u'|') bars += u'|';
-  Text needle = u"|" + Text(name) + u"|";
-  return UpperCase(bars).find(UpperCase(needle)) != Text::npos;
+  const bool leadingBar = list.empty() || list.front() != u'|';
+  const bool trailingBar = list.empty() || list.back() != u'|';
+  const size_t size = list.size() + leadingBar + trailingBar;
+  auto at = [&](size_t i) -> char16_t {
+    if (leadingBar && i == 0) return u'|';
+    const size_t j = i - leadingBar;
+    return j < list.size() ? list[j] : u'|';
+  };
+  for (size_t bar = 0; bar + name.size() + 2 <= size; ++bar) {
+    if (at(bar) != u'|') continue;
+    size_t k = 0;
+    while (k < name.size() && UpperCaseUnit(at(bar + 1 + k)) == UpperCaseUnit(name[k])) ++k;
+    if (k == name.size() && at(bar + 1 + k) == u'|') return true;
+  }
+  return false;
 }
 
-void RemoveRanges(StringList& tokens, TextView startMarker, TextView endMarker) {
-  // Markers are upper-case ASCII; tag tokens are compared upper-cased, text tokens as written.
-  auto startsWith = [&](const Text& t) {
-    return t.starts_with(u'<') ? StartsWithUpper(t, startMarker) : t.starts_with(startMarker);
-  };
-  auto contains = [&](const Text& t) {
-    return t.starts_with(u'<') ? ContainsUpper(t, endMarker) : t.find(endMarker) != Text::npos;
-  };
-  bool inRange = false;
-  size_t kept = 0;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    Text& token = tokens[i];
-    if (inRange) {
-      inRange = !contains(token);
-    } else if (startsWith(token)) {
-      inRange = !contains(token);
-    } else {
-      if (kept != i) tokens[kept] = std::move(token);
-      ++kept;
-    }
+bool RangeFilter::Drops(TextView token) {
+  const bool tag = token.starts_with(u'<');
+  auto containsEnd = [&] { return tag ? ContainsUpper(token, end_) : token.find(end_) != TextView::npos; };
+  if (!inRange_) {
+    // A text token never starts with "<", and every marker does.
+    const bool startsRange = tag ? StartsWithUpper(token, start_) : token.starts_with(start_);
+    if (!startsRange) return false;
   }
-  tokens.resize(kept);
+  inRange_ = !containsEnd();
+  return true;
+}
+
+void RemoveRanges(std::vector<TextView>& tokens, TextView startMarker, TextView endMarker) {
+  RangeFilter filter(startMarker, endMarker);
+  std::erase_if(tokens, [&](TextView token) { return filter.Drops(token); });
 }
 
 StringList SplitSemicolonList(TextView list) {

@@ -1,37 +1,37 @@
 #include "engine/tokenizer.h"
 
 #include "engine/tags.h"
+#include "util/text_scan.h"
 
 namespace quillet {
 namespace {
 
-// Appends the tokens of one source line. The positions of the next "<" and ">" are
-// remembered, so a line of any length is cut in one pass.
-void CutLine(TextView line, StringList& tokens) {
+// Appends the tokens of one source line. A token starting with "<" runs to the next ">";
+// any other token ends before the next "<" or after the next ">", whichever comes first.
+// Without such an end the token takes the rest of the line.
+void CutLine(TextView line, std::vector<TextView>& tokens) {
   size_t pos = 0;
-  size_t lt = line.find(u'<');
-  size_t gt = line.find(u'>');
   while (pos < line.size()) {
-    if (lt != TextView::npos && lt < pos) lt = line.find(u'<', pos);
-    if (gt != TextView::npos && gt < pos) gt = line.find(u'>', pos);
     size_t end;  // one past the token's last character
-    if (lt == TextView::npos || lt == pos) {
-      if (gt == TextView::npos) break;
-      end = gt + 1;
+    if (line[pos] == u'<') {
+      const size_t gt = FindUnit(line, pos + 1, u'>');
+      end = gt == TextView::npos ? line.size() : gt + 1;
     } else {
-      end = (gt != TextView::npos && gt < lt) ? gt + 1 : lt;
+      const size_t mark = FindEither(line, pos, u'<', u'>');
+      end = mark == TextView::npos ? line.size() : line[mark] == u'>' ? mark + 1 : mark;
     }
-    tokens.emplace_back(line.substr(pos, end - pos));
+    tokens.push_back(line.substr(pos, end - pos));
     pos = end;
   }
-  if (pos < line.size()) tokens.emplace_back(line.substr(pos));
   tokens.emplace_back(kLineEndMarker);
 }
 
 // Text tokens lose characters up to U+0020 at both ends, and runs of spaces become one.
-Text NormalizeText(TextView token) {
-  Text trimmed = TrimControls(token);
-  Text out;
+// Most texts have no run of spaces and stay views of the source.
+TextView NormalizeText(TextView token, TokenList& tokens) {
+  TextView trimmed = TrimControlsView(token);
+  if (trimmed.find(u"  ") == TextView::npos) return trimmed;
+  Text& out = tokens.KeepNew();
   out.reserve(trimmed.size());
   for (char16_t c : trimmed)
     if (!(c == u' ' && !out.empty() && out.back() == u' ')) out += c;
@@ -40,62 +40,70 @@ Text NormalizeText(TextView token) {
 
 }  // namespace
 
-StringList CutTokens(const StringList& sourceLines) {
-  StringList tokens;
-  tokens.reserve(sourceLines.size() * 4);
-  for (const Text& line : sourceLines) CutLine(line, tokens);
+TokenList CutTokens(const StringList& sourceLines) {
+  TokenList tokens;
+  tokens.views.reserve(sourceLines.size() * 4);
+  for (const Text& line : sourceLines) CutLine(line, tokens.views);
   return tokens;
 }
 
-void RemoveHiddenContent(StringList& tokens) {
-  RemoveRanges(tokens, u"<!--", u"-->");
-  RemoveRanges(tokens, u"<SCRIPT", u"</SCRIPT>");
-  RemoveRanges(tokens, u"<NOSCRIPT", u"</NOSCRIPT>");
-  RemoveRanges(tokens, u"<STYLE", u"</STYLE>");
+// Comments go first, so a SCRIPT inside a comment starts nothing; the filters are
+// chained in one pass instead of four.
+void RemoveHiddenContent(TokenList& tokens) {
+  RangeFilter comments(u"<!--", u"-->");
+  RangeFilter scripts(u"<SCRIPT", u"</SCRIPT>");
+  RangeFilter noscripts(u"<NOSCRIPT", u"</NOSCRIPT>");
+  RangeFilter styles(u"<STYLE", u"</STYLE>");
+  std::erase_if(tokens.views, [&](TextView token) {
+    return comments.Drops(token) || scripts.Drops(token) || noscripts.Drops(token) || styles.Drops(token);
+  });
 }
 
-void JoinSplitTags(StringList& tokens) {
+void JoinSplitTags(TokenList& tokens) {
+  std::vector<TextView>& views = tokens.views;
   bool inTag = false;
+  Text* joined = nullptr;  // the open tag's own text, made when its second line joins it
   size_t kept = 0;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    Text& token = tokens[i];
+  for (size_t i = 0; i < views.size(); ++i) {
+    const TextView token = views[i];
     if (inTag) {
       if (token == kLineEndMarker) continue;
-      Text& open = tokens[kept - 1];
-      open += u' ';
-      open += token;
-      if (token.ends_with(u'>')) inTag = false;
+      if (!joined) joined = &tokens.KeepNew().assign(views[kept - 1]);
+      joined->append(1, u' ').append(token);
+      views[kept - 1] = *joined;
+      if (token.ends_with(u'>')) {
+        inTag = false;
+        joined = nullptr;
+      }
       continue;
     }
     if (token.starts_with(u'<')) inTag = !token.ends_with(u'>');
-    if (kept != i) tokens[kept] = std::move(token);
-    ++kept;
+    views[kept++] = token;
   }
-  tokens.resize(kept);
+  views.resize(kept);
 }
 
-void NormalizeWhiteSpace(StringList& tokens) {
+void NormalizeWhiteSpace(TokenList& tokens) {
+  std::vector<TextView>& views = tokens.views;
   bool inPre = false, inXmp = false;
   size_t kept = 0;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    Text& token = tokens[i];
-    Text name = TagName(token);
+  for (size_t i = 0; i < views.size(); ++i) {
+    TextView token = views[i];
     if (inPre) {
-      if (name == u"/PRE") inPre = false;
+      if (IsTagNamed(token, u"/PRE")) inPre = false;
     } else if (inXmp) {
-      if (name == u"/XMP") inXmp = false;
-    } else if (!name.empty()) {
-      token = TrimControls(token);
-      if (name == u"PRE") inPre = true;
-      if (name == u"XMP") inXmp = true;
+      if (IsTagNamed(token, u"/XMP")) inXmp = false;
+    } else if (HasTagName(token)) {
+      if (IsTagNamed(token, u"PRE")) inPre = true;  // named before trimming, as written
+      if (IsTagNamed(token, u"XMP")) inXmp = true;
+      token = TrimControlsView(token);
     } else {
-      token = NormalizeText(token);
+      token = NormalizeText(token, tokens);
       if (token.empty()) continue;
     }
-    if (kept != i) tokens[kept] = std::move(token);
-    ++kept;
+    views[kept++] = token;
   }
-  tokens.resize(kept);
+  views.resize(kept);
 }
 
 }  // namespace quillet

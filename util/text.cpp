@@ -131,8 +131,15 @@ Text UpperCase(TextView text) {
   return result;
 }
 
+char16_t UpperCaseUnit(char16_t c) { return UpperUnit(c, CaseLocale()); }
+
 bool EqualsNoCase(TextView a, TextView b) {
-  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+  if (a.size() != b.size()) return false;
+  locale_t locale = CaseLocale();
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && UpperUnit(a[i], locale) != UpperUnit(b[i], locale)) return false;
+  }
+  return true;
 }
 
 bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
@@ -147,21 +154,23 @@ bool IsBlank(TextView text) {
 namespace {
 
 template <class Predicate>
-Text TrimWhere(TextView text, Predicate drop) {
+TextView TrimWhere(TextView text, Predicate drop) {
   size_t first = 0;
   size_t last = text.size();
   while (first < last && drop(text[first])) ++first;
   while (last > first && drop(text[last - 1])) --last;
-  return Text(text.substr(first, last - first));
+  return text.substr(first, last - first);
 }
+
+bool IsControlOrSpace(char16_t c) { return c <= u' '; }
 
 }  // namespace
 
-Text TrimBlank(TextView text) { return TrimWhere(text, IsBlankChar); }
+TextView TrimBlankView(TextView text) { return TrimWhere(text, IsBlankChar); }
+Text TrimBlank(TextView text) { return Text(TrimBlankView(text)); }
 
-Text TrimControls(TextView text) {
-  return TrimWhere(text, [](char16_t c) { return c <= u' '; });
-}
+TextView TrimControlsView(TextView text) { return TrimWhere(text, IsControlOrSpace); }
+Text TrimControls(TextView text) { return Text(TrimControlsView(text)); }
 
 bool StartsWith(TextView text, TextView prefix) { return text.starts_with(prefix); }
 

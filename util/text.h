@@ -49,14 +49,17 @@ Text ReplaceAll(TextView text, TextView from, TextView to);
 Text UpperAscii(TextView text);
 // Upper-cases with the full Unicode simple case mapping of the Basic Multilingual Plane.
 Text UpperCase(TextView text);
+char16_t UpperCaseUnit(char16_t c);  // the same mapping for one code unit
 bool EqualsNoCase(TextView a, TextView b);  // via UpperCase
 
 // Blank: space, tab and ideographic space (U+3000).
 bool IsBlankChar(char16_t c);
 bool IsBlank(TextView text);           // empty or only blank characters
 Text TrimBlank(TextView text);         // blanks removed from both ends
+TextView TrimBlankView(TextView text); // the same, as a view of `text`
 // Characters up to U+0020 (controls, line breaks, space) removed from both ends.
 Text TrimControls(TextView text);
+TextView TrimControlsView(TextView text);
 
 bool StartsWith(TextView text, TextView prefix);
 bool EndsWith(TextView text, TextView suffix);

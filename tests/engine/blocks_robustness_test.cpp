@@ -160,11 +160,12 @@ TEST(BlocksRobustness, DeletingManyBlocksKeepsEverythingElseInOrder) {
       tokens.emplace_back(token);
     tokens.push_back(Text(u"keep") + static_cast<char16_t>(u'0' + i % 10));
   }
-  DeleteBlocks(tokens, u"class", u"ad");
-  ASSERT_EQ(tokens.size(), 2u * blocks);
+  std::vector<TextView> views(tokens.begin(), tokens.end());
+  DeleteBlocks(views, u"class", u"ad");
+  ASSERT_EQ(views.size(), 2u * blocks);
   for (int i = 0; i < blocks; ++i) {
-    ASSERT_EQ(tokens[2 * i], u"<p>");
-    ASSERT_EQ(tokens[2 * i + 1], Text(u"keep") + static_cast<char16_t>(u'0' + i % 10));
+    ASSERT_EQ(views[2 * i], u"<p>");
+    ASSERT_EQ(views[2 * i + 1], Text(u"keep") + static_cast<char16_t>(u'0' + i % 10));
   }
 }
 

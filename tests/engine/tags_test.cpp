@@ -55,26 +55,37 @@ TEST(InList, MatchesWholeEntriesWithoutRegardToCase) {
 
 StringList Tokens(std::initializer_list<const char16_t*> list) { return StringList(list.begin(), list.end()); }
 
+StringList Texts(const std::vector<TextView>& views) { return StringList(views.begin(), views.end()); }
+StringList Texts(const TokenList& tokens) { return Texts(tokens.views); }
+
+// A token list whose tokens are views of `texts`.
+TokenList ViewsOf(const StringList& texts) {
+  TokenList tokens;
+  tokens.views.assign(texts.begin(), texts.end());
+  return tokens;
+}
+
+StringList WithoutRanges(const StringList& texts, TextView startMarker, TextView endMarker) {
+  std::vector<TextView> views(texts.begin(), texts.end());
+  RemoveRanges(views, startMarker, endMarker);
+  return Texts(views);
+}
+
 TEST(RemoveRanges, DeletesFromStartMarkerToEndMarker) {
-  StringList tokens = Tokens({u"<!-- a", u"</>", u"b -->", u"</>", u"c"});
-  RemoveRanges(tokens, u"<!--", u"-->");
-  EXPECT_EQ(tokens, Tokens({u"</>", u"c"}));
-
-  tokens = Tokens({u"x", u"<Script src=a>", u"y", u"</SCRIPT>", u"z", u"<script>", u"</script >", u"w"});
-  RemoveRanges(tokens, u"<SCRIPT", u"</SCRIPT>");
-  EXPECT_EQ(tokens, Tokens({u"x", u"z"}));  // "</script >" never ends it
-
-  tokens = Tokens({u"<!-- one -->", u"keep", u"<!--", u"--> text"});
-  RemoveRanges(tokens, u"<!--", u"-->");
-  EXPECT_EQ(tokens, Tokens({u"keep"}));
-
-  tokens = Tokens({u"<scripted>", u"gone", u"</script>", u"kept"});  // longer names match too
-  RemoveRanges(tokens, u"<SCRIPT", u"</SCRIPT>");
-  EXPECT_EQ(tokens, Tokens({u"kept"}));
-
-  tokens = Tokens({u"<style>", u"a", u"</STYLE> text", u"b"});  // a text token ends only as written
-  RemoveRanges(tokens, u"<STYLE", u"</STYLE>");
-  EXPECT_EQ(tokens, Tokens({u"b"}));
+  EXPECT_EQ(WithoutRanges(Tokens({u"<!-- a", u"</>", u"b -->", u"</>", u"c"}), u"<!--", u"-->"),
+            Tokens({u"</>", u"c"}));
+  EXPECT_EQ(WithoutRanges(Tokens({u"x", u"<Script src=a>", u"y", u"</SCRIPT>", u"z", u"<script>",
+                                  u"</script >", u"w"}),
+                          u"<SCRIPT", u"</SCRIPT>"),
+            Tokens({u"x", u"z"}));  // "</script >" never ends it
+  EXPECT_EQ(WithoutRanges(Tokens({u"<!-- one -->", u"keep", u"<!--", u"--> text"}), u"<!--", u"-->"),
+            Tokens({u"keep"}));
+  // Longer names match too.
+  EXPECT_EQ(WithoutRanges(Tokens({u"<scripted>", u"gone", u"</script>", u"kept"}), u"<SCRIPT", u"</SCRIPT>"),
+            Tokens({u"kept"}));
+  // A text token ends a range only as written.
+  EXPECT_EQ(WithoutRanges(Tokens({u"<style>", u"a", u"</STYLE> text", u"b"}), u"<STYLE", u"</STYLE>"),
+            Tokens({u"b"}));
 }
 
 TEST(SplitSemicolonList, KeepsEmptyPiecesInOrder) {
@@ -85,24 +96,26 @@ TEST(SplitSemicolonList, KeepsEmptyPiecesInOrder) {
 }
 
 TEST(CutTokens, EveryTagRunsToItsCloseAndEveryLineEndsWithTheMarker) {
-  EXPECT_EQ(CutTokens(Tokens({u"a<b>c</b>"})), Tokens({u"a", u"<b>", u"c", u"</b>", u"</>"}));
-  EXPECT_EQ(CutTokens(Tokens({u""})), Tokens({u"</>"}));
-  EXPECT_EQ(CutTokens(Tokens({u"x>y<z"})), Tokens({u"x>", u"y", u"<z", u"</>"}));
-  EXPECT_EQ(CutTokens(Tokens({u">>"})), Tokens({u">", u">", u"</>"}));
-  EXPECT_EQ(CutTokens(Tokens({u"a<<b>"})), Tokens({u"a", u"<<b>", u"</>"}));
-  EXPECT_EQ(CutTokens(Tokens({u"<a", u"href=x>"})), Tokens({u"<a", u"</>", u"href=x>", u"</>"}));
+  EXPECT_EQ(Texts(CutTokens(Tokens({u"a<b>c</b>"}))), Tokens({u"a", u"<b>", u"c", u"</b>", u"</>"}));
+  EXPECT_EQ(Texts(CutTokens(Tokens({u""}))), Tokens({u"</>"}));
+  EXPECT_EQ(Texts(CutTokens(Tokens({u"x>y<z"}))), Tokens({u"x>", u"y", u"<z", u"</>"}));
+  EXPECT_EQ(Texts(CutTokens(Tokens({u">>"}))), Tokens({u">", u">", u"</>"}));
+  EXPECT_EQ(Texts(CutTokens(Tokens({u"a<<b>"}))), Tokens({u"a", u"<<b>", u"</>"}));
+  EXPECT_EQ(Texts(CutTokens(Tokens({u"<a", u"href=x>"}))), Tokens({u"<a", u"</>", u"href=x>", u"</>"}));
 }
 
 TEST(JoinSplitTags, JoinsLinesOfOneTagWithSingleSpaces) {
-  StringList tokens = CutTokens(Tokens({u"<a", u"href=x", u"title=y>t"}));
+  const StringList lines = Tokens({u"<a", u"href=x", u"title=y>t", u"<b", u"", u"c", u">", u"<i"});
+  TokenList tokens = CutTokens(lines);
   JoinSplitTags(tokens);
-  EXPECT_EQ(tokens, Tokens({u"<a href=x title=y>", u"t", u"</>"}));
+  EXPECT_EQ(Texts(tokens), Tokens({u"<a href=x title=y>", u"t", u"</>", u"<b c >", u"</>", u"<i"}));
 }
 
 TEST(NormalizeWhiteSpace, TrimsOutsidePreAndLeavesPreAlone) {
-  StringList tokens = Tokens({u"  a  b  ", u"<pre>", u"  x   y ", u"</pre>", u" \t ", u"c\t d"});
+  const StringList texts = Tokens({u"  a  b  ", u"<pre>", u"  x   y ", u"</pre>", u" \t ", u"c\t d", u"<p  >\t"});
+  TokenList tokens = ViewsOf(texts);
   NormalizeWhiteSpace(tokens);
-  EXPECT_EQ(tokens, Tokens({u"a b", u"<pre>", u"  x   y ", u"</pre>", u"c\t d"}));
+  EXPECT_EQ(Texts(tokens), Tokens({u"a b", u"<pre>", u"  x   y ", u"</pre>", u"c\t d", u"<p  >"}));
 }
 
 }  // namespace
