@@ -4,13 +4,12 @@
 // standard output (the clipboard destination), or to files. Exit status: 0 done, 1 the job
 // failed (its message is on standard error), 2 no inputs or the job not ready, 255 another
 // instance is running.
-#include <malloc.h>
-
 #include <cstdio>
 #include <string>
 
 #include "app/app_paths.h"
 #include "app/console_platform.h"
+#include "app/heap_tuning.h"
 #include "app/main_window_model.h"
 #include "app/single_instance.h"
 #include "util/utf.h"
@@ -24,20 +23,15 @@ constexpr int kExitOtherInstance = 255;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A conversion allocates and frees several copies of a document (bytes, text, lines,
-  // tokens, output). Keeping freed memory in the heap instead of returning every large
-  // block to the system spares a page fault per page on each reuse (about a third of the
-  // time for large documents).
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  quillet::StringList args;
+  for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
+  quillet::PrepareHeap(args);
+
   quillet::SingleInstance instance;
   if (!instance.Acquire()) return kExitOtherInstance;
   if (!instance.SkipReason().empty())
     std::fprintf(stderr, "quillet: running without the single-instance check: %s\n",
                  std::string(instance.SkipReason()).c_str());
-
-  quillet::StringList args;
-  for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
 
   quillet::ConsolePlatform platform;
   quillet::MainWindowModel window(platform);

@@ -1,0 +1,12 @@
+// Tuning the C library's heap for the conversion's pattern of use.
+#pragma once
+
+#include "util/string_list.h"
+
+namespace quillet {
+
+// Keeps freed memory in the heap, and when the local files among `args` add up to a large
+// document, readies heap room for it in huge pages. Call once, before the first conversion.
+void PrepareHeap(const StringList& args);
+
+}  // namespace quillet
