@@ -30,7 +30,7 @@ void CutLine(TextView line, std::vector<TextView>& tokens) {
 // Most texts have no run of spaces and stay views of the source.
 TextView NormalizeText(TextView token, TokenList& tokens) {
   TextView trimmed = TrimControlsView(token);
-  if (trimmed.find(u"  ") == TextView::npos) return trimmed;
+  if (!HasDoubled(trimmed, u' ')) return trimmed;
   Text& out = tokens.KeepNew();
   out.reserve(trimmed.size());
   for (char16_t c : trimmed)

@@ -29,4 +29,24 @@ size_t FindEither(TextView text, size_t from, char16_t a, char16_t b) {
   return TextView::npos;
 }
 
+bool HasDoubled(TextView text, char16_t c) {
+  const char16_t* data = text.data();
+  const size_t size = text.size();
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i want = _mm_set1_epi16(static_cast<short>(c));
+  for (; i + 9 <= size; i += 8) {
+    __m128i units, next;
+    std::memcpy(&units, data + i, sizeof units);
+    std::memcpy(&next, data + i + 1, sizeof next);
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi16(units, want), _mm_cmpeq_epi16(next, want));
+    if (_mm_movemask_epi8(both) != 0) return true;
+  }
+#endif
+  for (; i + 1 < size; ++i) {
+    if (data[i] == c && data[i + 1] == c) return true;
+  }
+  return false;
+}
+
 }  // namespace quillet

@@ -14,4 +14,7 @@ size_t FindEither(TextView text, size_t from, char16_t a, char16_t b);
 // Position of the first `c` at or after `from`; TextView::npos when there is none.
 inline size_t FindUnit(TextView text, size_t from, char16_t c) { return FindEither(text, from, c, c); }
 
+// Whether `c` occurs twice in a row somewhere in `text`.
+bool HasDoubled(TextView text, char16_t c);
+
 }  // namespace quillet

@@ -34,5 +34,19 @@ TEST(FindEither, ComparesWholeCodeUnits) {
   EXPECT_EQ(FindUnit(text, 3, u'a'), 3u);
 }
 
+TEST(HasDoubled, FindsTwoInARowAtEveryPosition) {
+  for (size_t size = 0; size <= 30; ++size) {
+    EXPECT_FALSE(HasDoubled(Text(size, u'x'), u' '));
+    Text alternating;
+    for (size_t i = 0; i < size; ++i) alternating += i % 2 ? u' ' : u'x';
+    EXPECT_FALSE(HasDoubled(alternating, u' ')) << size;
+    for (size_t at = 0; at + 1 < size; ++at) {
+      Text text(size, u'x');
+      text[at] = text[at + 1] = u' ';
+      EXPECT_TRUE(HasDoubled(text, u' ')) << size << " " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillet
