@@ -9,6 +9,7 @@
 #include "engine/handlers.h"
 #include "engine/lists.h"
 #include "engine/tags.h"
+#include "engine/token_filters.h"
 
 namespace quillet {
 
@@ -231,31 +232,8 @@ void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align
 }
 
 void DeleteBlocks(std::vector<TextView>& tokens, TextView attr, TextView value) {
-  bool deleting = false;
-  Text element;
-  int depth = 0;
-  size_t kept = 0;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    Text name = TagName(tokens[i]);
-    if (!deleting) {
-      if (!name.empty() && InList(u"DIV|SECTION|ARTICLE|NAV|TABLE|UL|OL|DL", name) &&
-          TagAttr(tokens[i], name, attr) == value) {
-        deleting = true;
-        element = name;
-        depth = 1;
-      } else {
-        tokens[kept++] = tokens[i];
-      }
-      continue;
-    }
-    // Nested elements of the same name are counted so the matching end tag ends the block.
-    bool isEnd = StartsWith(name, u"/");
-    if (EqualsNoCase(isEnd ? TextView(name).substr(1) : TextView(name), element)) {
-      depth += isEnd ? -1 : 1;
-    }
-    if (depth == 0) deleting = false;
-  }
-  tokens.resize(kept);
+  BlockDeleter deleter(attr, value);
+  std::erase_if(tokens, [&](TextView token) { return deleter.Drops(token); });
 }
 
 }  // namespace quillet

@@ -10,7 +10,7 @@
 #include "engine/references.h"
 #include "engine/rules.h"
 #include "engine/tags.h"
-#include "engine/tokenizer.h"
+#include "engine/token_filters.h"
 
 namespace quillet {
 namespace {
@@ -47,22 +47,23 @@ bool ClosesParagraph(TextView name, const TagAction* action) {
   return action && action->closesParagraph;
 }
 
-void DeleteConfiguredBlocks(std::vector<TextView>& tokens, const ConvertSettings& settings) {
-  for (const Text& value : SplitSemicolonList(settings.DelBlkCls)) DeleteBlocks(tokens, u"class", value);
-  for (const Text& value : SplitSemicolonList(settings.DelBlkId)) DeleteBlocks(tokens, u"id", value);
-}
-
 }  // namespace
 
 void Converter::ConvertDocument(const RuleList* rules) {
   LastError.clear();
-  TokenList tokens = CutTokens(SourceLines);
-  RemoveHiddenContent(tokens);
-  JoinSplitTags(tokens);
-  NormalizeWhiteSpace(tokens);
-  DeleteConfiguredBlocks(tokens.views, *this);
   Reset();
-  Walk(tokens.views);
+  // The tokens go from the pipeline straight to the walk, one at a time: no token list.
+  TokenPipeline pipeline(*this);
+  Text name;
+  auto walk = [&](TextView token) {
+    ReadTagName(token, name);
+    if (name.empty())
+      HandleText(token);
+    else
+      HandleTag(token, name);
+  };
+  for (const Text& line : SourceLines) pipeline.Feed(line, walk);
+  pipeline.Finish(walk);
   FinishDocument(rules);
 }
 
@@ -79,17 +80,6 @@ void Converter::Reset() {
   // Growing at least twofold keeps many joined documents linear.
   const size_t wanted = OutLines.size() + SourceLines.size();
   if (wanted > OutLines.capacity()) OutLines.reserve(std::max(wanted, 2 * OutLines.capacity()));
-}
-
-void Converter::Walk(const std::vector<TextView>& tokens) {
-  Text name;
-  for (const TextView token : tokens) {
-    ReadTagName(token, name);
-    if (name.empty())
-      HandleText(token);
-    else
-      HandleTag(token, name);
-  }
 }
 
 void Converter::HandleTag(TextView token, TextView name) {

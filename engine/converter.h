@@ -1,6 +1,7 @@
 // The converter: turns one decoded HTML document (SourceLines) into text lines (OutLines).
 //
-// One pass over a flat token list, no document tree. Block tags end the line being
+// One pass over the document's tokens, which the token pipeline gives one at a time as it
+// cuts the source lines; no token list, no document tree. Block tags end the line being
 // assembled in LineBuf (FlushLine), which decodes references, aligns, wraps and emits it.
 // Element handlers live in their own files (blocks, lists, tables, inline, links, head)
 // and only work on the fields below through FlushLine, EmitLine and LineBuf.
@@ -86,7 +87,6 @@ class Converter : public ConvertSettings {
 
  private:
   void Reset();
-  void Walk(const std::vector<TextView>& tokens);
   void HandleTag(TextView token, TextView name);
   void HandleText(TextView token);
   void HandleLineEnd();

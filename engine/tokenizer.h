@@ -1,16 +1,15 @@
-// Preparing the token list of a document before the walk.
+// The preparation of a document's tokens as whole-list steps, each one stage of the
+// token pipeline (token_filters.h) run over a token list. The converter chains the stages
+// without a list; these serve where a list is wanted, and show each stage on its own.
 #pragma once
 
+#include "engine/token_filters.h"
 #include "engine/token_list.h"
 #include "util/string_list.h"
 
 namespace quillet {
 
-// The token that stands after the tokens of each source line.
-inline constexpr char16_t kLineEndMarker[] = u"</>";
-
-// Cuts source lines into tag and text tokens: a token starting with "<" runs to the first
-// ">", a text token runs to the next "<"; every line ends with the line-end marker.
+// Cuts source lines into tag and text tokens, each line's followed by the line-end marker.
 // The tokens are views of `sourceLines`, which must outlive the list.
 TokenList CutTokens(const StringList& sourceLines);
 

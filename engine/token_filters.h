@@ -1,0 +1,165 @@
+// The stages that prepare a document's tokens for the walk. Each takes one token at a time,
+// so the whole preparation runs as one pass over the source lines, without a token list.
+#pragma once
+
+#include <vector>
+
+#include "engine/settings.h"
+#include "engine/tags.h"
+#include "util/text_scan.h"
+
+namespace quillet {
+
+// The token that stands after the tokens of each source line.
+inline constexpr char16_t kLineEndMarker[] = u"</>";
+
+// Cuts one source line into tokens, then gives the line-end marker. A token starting with
+// "<" runs to the next ">"; any other token ends before the next "<" or after the next ">",
+// whichever comes first. Without such an end the token takes the rest of the line.
+// Tokens are views of `line`.
+template <class Take>
+void CutLine(TextView line, Take&& take) {
+  size_t pos = 0;
+  while (pos < line.size()) {
+    size_t end;  // one past the token's last character
+    if (line[pos] == u'<') {
+      const size_t gt = FindUnit(line, pos + 1, u'>');
+      end = gt == TextView::npos ? line.size() : gt + 1;
+    } else {
+      const size_t mark = FindEither(line, pos, u'<', u'>');
+      end = mark == TextView::npos ? line.size() : line[mark] == u'>' ? mark + 1 : mark;
+    }
+    take(line.substr(pos, end - pos));
+    pos = end;
+  }
+  take(TextView(kLineEndMarker));
+}
+
+// Comments, and SCRIPT, NOSCRIPT and STYLE with their content. Comments go first, so a
+// SCRIPT inside a comment starts nothing.
+class HiddenContentFilter {
+ public:
+  bool Drops(TextView token) {
+    return comments_.Drops(token) || scripts_.Drops(token) || noscripts_.Drops(token) ||
+           styles_.Drops(token);
+  }
+
+ private:
+  RangeFilter comments_{u"<!--", u"-->"};
+  RangeFilter scripts_{u"<SCRIPT", u"</SCRIPT>"};
+  RangeFilter noscripts_{u"<NOSCRIPT", u"</NOSCRIPT>"};
+  RangeFilter styles_{u"<STYLE", u"</STYLE>"};
+};
+
+// Joins a tag written over several source lines into one token, the line breaks as single
+// spaces. An open tag is held back until its ">" arrives (or the document ends).
+class TagJoiner {
+ public:
+  template <class Take>
+  void Pass(TextView token, Take&& take) {
+    if (!inTag_) {
+      if (token.starts_with(u'<') && !token.ends_with(u'>')) {
+        inTag_ = true;
+        held_ = token;
+        joined_.clear();
+        return;
+      }
+      take(token);
+      return;
+    }
+    if (token == kLineEndMarker) return;
+    if (joined_.empty()) joined_.assign(held_);
+    joined_.append(1, u' ').append(token);
+    if (token.ends_with(u'>')) {
+      inTag_ = false;
+      take(TextView(joined_));
+    }
+  }
+
+  // Gives the tag still open at the end of the document, as joined so far.
+  template <class Take>
+  void Finish(Take&& take) {
+    if (!inTag_) return;
+    inTag_ = false;
+    take(joined_.empty() ? held_ : TextView(joined_));
+  }
+
+  // Whether `token` is the joiner's own text (valid only until the next token).
+  bool Owns(TextView token) const { return token.data() == joined_.data(); }
+
+ private:
+  bool inTag_ = false;
+  TextView held_;  // the tag's first line
+  Text joined_;    // the tag so far, once a second line has joined it
+};
+
+// Trims tags and text tokens and collapses runs of spaces in text, leaving PRE and XMP
+// content as written. Gives an empty view for a text token that is deleted.
+class SpaceNormalizer {
+ public:
+  TextView Normalize(TextView token);
+  // Whether `token` is the normalizer's own text (valid only until the next token).
+  bool Owns(TextView token) const { return token.data() == collapsed_.data(); }
+
+ private:
+  TextView NormalizeText(TextView token);
+
+  bool inPre_ = false;
+  bool inXmp_ = false;
+  Text collapsed_;
+};
+
+// Deletes every DIV/SECTION/ARTICLE/NAV/TABLE/UL/OL/DL element whose attribute `attr`
+// equals `value` exactly, with its content; nested elements of the same name are counted
+// so the matching end tag ends the block.
+class BlockDeleter {
+ public:
+  BlockDeleter(TextView attr, TextView value) : attr_(attr), value_(value) {}
+  bool Drops(TextView token);
+
+ private:
+  Text attr_;
+  Text value_;
+  bool deleting_ = false;
+  Text element_;
+  int depth_ = 0;
+  Text name_;
+};
+
+// The stages chained in order: hidden content, split tags, white space, then the blocks
+// the settings delete (by class, then by id). `take` receives every token that is kept;
+// a token is valid only during that call.
+class TokenPipeline {
+ public:
+  explicit TokenPipeline(const ConvertSettings& settings);
+
+  template <class Take>
+  void Feed(TextView line, Take&& take) {
+    CutLine(line, [&](TextView token) {
+      if (hidden_.Drops(token)) return;
+      joiner_.Pass(token, [&](TextView joined) { AfterJoin(joined, take); });
+    });
+  }
+
+  template <class Take>
+  void Finish(Take&& take) {
+    joiner_.Finish([&](TextView joined) { AfterJoin(joined, take); });
+  }
+
+ private:
+  template <class Take>
+  void AfterJoin(TextView token, Take& take) {
+    token = spaces_.Normalize(token);
+    if (token.empty()) return;
+    for (BlockDeleter& deleter : deleters_)
+      if (deleter.Drops(token)) return;
+    take(token);
+  }
+
+  HiddenContentFilter hidden_;
+  TagJoiner joiner_;
+  SpaceNormalizer spaces_;
+  std::vector<BlockDeleter> deleters_;
+};
+
+}  // namespace quillet
