@@ -5,6 +5,8 @@
 // failed (its message is on standard error), 2 no inputs or the job not ready, 255 another
 // instance is running.
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/app_paths.h"
@@ -20,21 +22,8 @@ constexpr int kExitFailed = 1;
 constexpr int kExitNotReady = 2;
 constexpr int kExitOtherInstance = 255;
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  quillet::StringList args;
-  for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
-  quillet::PrepareHeap(args);
-
-  quillet::SingleInstance instance;
-  if (!instance.Acquire()) return kExitOtherInstance;
-  if (!instance.SkipReason().empty())
-    std::fprintf(stderr, "quillet: running without the single-instance check: %s\n",
-                 std::string(instance.SkipReason()).c_str());
-
-  quillet::ConsolePlatform platform;
-  quillet::MainWindowModel window(platform);
+// Runs the command line and gives the exit status.
+int Run(const quillet::StringList& args, quillet::MainWindowModel& window) {
   if (window.FormCreate(args, quillet::MainSettingsPath()))
     return window.LastOutcome == quillet::JobOutcome::kDone ? 0 : kExitFailed;
 
@@ -43,4 +32,30 @@ int main(int argc, char** argv) {
   if (window.HtmFileList.Count() == 0)
     std::fprintf(stderr, "usage: quillet [-I<settings file>] [-O<output path>] FILE|FOLDER|WILDCARD|URL...\n");
   return kExitNotReady;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  quillet::StringList args;
+  for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
+  quillet::PrepareHeap(args);
+
+  std::optional<quillet::SingleInstance> instance(std::in_place);
+  if (!instance->Acquire()) return kExitOtherInstance;
+  if (!instance->SkipReason().empty())
+    std::fprintf(stderr, "quillet: running without the single-instance check: %s\n",
+                 std::string(instance->SkipReason()).c_str());
+
+  quillet::ConsolePlatform platform;
+  quillet::MainWindowModel window(platform);
+  const int status = Run(args, window);
+
+  // The window still holds the last document and its text in hundreds of thousands of
+  // small blocks. Freeing them one by one only to exit costs tens of milliseconds on a
+  // large document, so the system takes the memory back instead: the streams are flushed
+  // and the instance released here, and nothing else needs tearing down.
+  std::fflush(nullptr);
+  instance.reset();
+  std::_Exit(status);
 }
