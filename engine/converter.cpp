@@ -19,6 +19,16 @@ namespace {
 constexpr char16_t kParagraphClosers[] =
     u"H1|H2|H3|H4|H5|H6|P|HR|DIV|CENTER|BLOCKQUOTE|TABLE|TR|TH|TD|UL|OL|DL|LI|PRE|XMP";
 
+// Element names are short: a simple multiplicative hash over the code units beats a
+// general byte hash here.
+struct NameHash {
+  size_t operator()(std::u16string_view name) const {
+    size_t hash = name.size();
+    for (char16_t c : name) hash = hash * 131 + c;
+    return hash;
+  }
+};
+
 struct TagAction {
   TagHandler handler = nullptr;
   bool closesParagraph = false;
@@ -26,9 +36,11 @@ struct TagAction {
 
 // All handler tables merged into one lookup by element name, built once, with the
 // paragraph closers marked (each of them has a handler).
-const std::unordered_map<std::u16string_view, TagAction>& Dispatch() {
+using DispatchTable = std::unordered_map<std::u16string_view, TagAction, NameHash>;
+
+const DispatchTable& Dispatch() {
   static const auto table = [] {
-    std::unordered_map<std::u16string_view, TagAction> map;
+    DispatchTable map;
     for (auto handlers : {InlineHandlers(), BlockHandlers(), ListHandlers(), TableHandlers(),
                           LinkHandlers(), HeadHandlers()})
       for (const HandlerEntry& entry : handlers)

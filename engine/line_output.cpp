@@ -70,17 +70,20 @@ void Converter::FlushLine() {
   int width = DisplayWidth(LineBuf);
   if (!AlignStack.empty() && width > 0 && width < LineWidth) {
     const Text& align = AlignStack.back();
+    int indent = 0;
     if (EqualsAsciiNoCase(align, u"center"))
-      LineBuf.insert(0, size_t((LineWidth - width) / 2), u' ');
+      indent = (LineWidth - width) / 2;
     else if (EqualsAsciiNoCase(align, u"right"))
-      LineBuf.insert(0, size_t(LineWidth - width), u' ');
+      indent = LineWidth - width;
+    LineBuf.insert(0, size_t(indent), u' ');
+    width += indent;  // spaces take a column each
   }
   bool blank = IsBlank(LineBuf);
   if (ForceCr) {
     // Pieces of at least LineWidth columns (one more when a wide character ends them);
     // the remaining width is kept as a running total so long lines cost one pass.
     TextView rest(LineBuf);
-    long long restWidth = DisplayWidth(rest);
+    long long restWidth = width;
     while (restWidth > LineWidth && !rest.empty()) {
       size_t length = 0;
       int pieceWidth = 0;

@@ -33,6 +33,8 @@ class RangeFilter {
   RangeFilter(TextView startMarker, TextView endMarker) : start_(startMarker), end_(endMarker) {}
   // True when `token` belongs to a range (the filter takes it out).
   bool Drops(TextView token);
+  // Whether a range is open, so that the next token belongs to it.
+  bool InRange() const { return inRange_; }
 
  private:
   TextView start_;

@@ -40,6 +40,9 @@ void CutLine(TextView line, Take&& take) {
 class HiddenContentFilter {
  public:
   bool Drops(TextView token) {
+    // Every start marker begins with "<", which no text token does.
+    const bool anyOpen = comments_.InRange() || scripts_.InRange() || noscripts_.InRange() || styles_.InRange();
+    if (!anyOpen && !token.starts_with(u'<')) return false;
     return comments_.Drops(token) || scripts_.Drops(token) || noscripts_.Drops(token) ||
            styles_.Drops(token);
   }
