@@ -1,7 +1,7 @@
 #include "engine/converter.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
 
 #include "engine/blocks.h"
 #include "engine/handlers.h"
@@ -19,34 +19,58 @@ namespace {
 constexpr char16_t kParagraphClosers[] =
     u"H1|H2|H3|H4|H5|H6|P|HR|DIV|CENTER|BLOCKQUOTE|TABLE|TR|TH|TD|UL|OL|DL|LI|PRE|XMP";
 
-// Element names are short: a simple multiplicative hash over the code units beats a
-// general byte hash here.
-struct NameHash {
-  size_t operator()(std::u16string_view name) const {
-    size_t hash = name.size();
-    for (char16_t c : name) hash = hash * 131 + c;
-    return hash;
-  }
-};
-
 struct TagAction {
   TagHandler handler = nullptr;
   bool closesParagraph = false;
 };
 
-// All handler tables merged into one lookup by element name, built once, with the
-// paragraph closers marked (each of them has a handler).
-using DispatchTable = std::unordered_map<std::u16string_view, TagAction, NameHash>;
-
-const DispatchTable& Dispatch() {
-  static const auto table = [] {
-    DispatchTable map;
+// All handler tables merged into one open-addressing table by element name, built once,
+// with the paragraph closers marked (each of them has a handler). Element names are short,
+// so a multiplicative hash over the code units and a probe or two find them.
+class DispatchTable {
+ public:
+  DispatchTable() {
     for (auto handlers : {InlineHandlers(), BlockHandlers(), ListHandlers(), TableHandlers(),
                           LinkHandlers(), HeadHandlers()})
-      for (const HandlerEntry& entry : handlers)
-        map.emplace(entry.name, TagAction{entry.handler, InList(kParagraphClosers, entry.name)});
-    return map;
-  }();
+      for (const HandlerEntry& entry : handlers) Insert(entry);
+  }
+
+  const TagAction* Find(TextView name) const {
+    if (name.size() > longest_) return nullptr;
+    for (size_t slot = Hash(name);; slot = (slot + 1) & kMask) {
+      const Slot& entry = slots_[slot];
+      if (entry.name.empty()) return nullptr;
+      if (entry.name == name) return &entry.action;
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;  // well over twice the handlers, so probes stay short
+  static constexpr size_t kMask = kSlots - 1;
+  struct Slot {
+    std::u16string_view name;
+    TagAction action;
+  };
+
+  static size_t Hash(TextView name) {
+    size_t hash = name.size();
+    for (char16_t c : name) hash = hash * 131 + c;
+    return hash & kMask;
+  }
+
+  void Insert(const HandlerEntry& entry) {
+    size_t slot = Hash(entry.name);
+    while (!slots_[slot].name.empty()) slot = (slot + 1) & kMask;
+    slots_[slot] = Slot{entry.name, TagAction{entry.handler, InList(kParagraphClosers, entry.name)}};
+    longest_ = std::max(longest_, entry.name.size());
+  }
+
+  std::array<Slot, kSlots> slots_{};
+  size_t longest_ = 0;
+};
+
+const DispatchTable& Dispatch() {
+  static const DispatchTable table;
   return table;
 }
 
@@ -95,9 +119,8 @@ void Converter::Reset() {
 }
 
 void Converter::HandleTag(TextView token, TextView name) {
-  static const auto& dispatch = Dispatch();
-  const auto found = dispatch.find(name);
-  const TagAction* action = found == dispatch.end() ? nullptr : &found->second;
+  static const DispatchTable& dispatch = Dispatch();
+  const TagAction* action = dispatch.Find(name);
   if (Run.ParaAligns > 0 && ClosesParagraph(name, action)) {
     FlushLine();
     PopAlign();

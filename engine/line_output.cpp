@@ -1,5 +1,11 @@
 // Ending lines: reference decoding, alignment, forced wrapping and emission.
 #include <climits>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/converter.h"
 #include "engine/markdown.h"
@@ -34,24 +40,44 @@ bool EqualsAsciiNoCase(TextView a, TextView lowerAscii) {
   return true;
 }
 
+// Columns of the characters from `i` up to at least `stop`: a surrogate pair that starts
+// before `stop` is taken whole. Returns the position after the last character taken.
+size_t AddCharWidths(TextView text, size_t i, size_t stop, long long& width) {
+  for (; i < stop; i += CharLength(text, i)) width += CharWidth(text, i);
+  return i;
+}
+
+#ifdef __SSE2__
+// For eight code units at once: 0xFFFF in the lanes of units in [low, high], 0 elsewhere.
+__m128i InRange(__m128i units, uint16_t low, uint16_t high) {
+  const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(low)));
+  return _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(high - low))),
+                         _mm_setzero_si128());
+}
+#endif
+
 }  // namespace
 
-// One tight loop over the code units: two columns each, less one for every single-byte
-// character, less two for the low half of every surrogate pair (the pair counts two).
+// Two columns a unit, less one for every single-byte character; blocks of eight units
+// without surrogates are counted at once, the rest one character at a time.
 int DisplayWidth(TextView text) {
   long long width = 0;
-  const size_t size = text.size();
-  for (size_t i = 0; i < size; ++i) {
-    const char16_t c = text[i];
-    if (c <= 0x80) {
-      width += 1;
-    } else if (IsHighSurrogate(c) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
-      width += 2;
-      ++i;
-    } else {
-      width += (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3) ? 1 : 2;
+  size_t i = 0;
+#ifdef __SSE2__
+  while (i + 8 <= text.size()) {
+    __m128i units;
+    std::memcpy(&units, text.data() + i, sizeof units);
+    if (_mm_movemask_epi8(InRange(units, 0xD800, 0xDFFF)) != 0) {
+      i = AddCharWidths(text, i, i + 8, width);
+      continue;
     }
+    const __m128i narrow = _mm_or_si128(_mm_or_si128(InRange(units, 0x0000, 0x0080), InRange(units, 0xFF61, 0xFF9F)),
+                                        InRange(units, 0xF8F0, 0xF8F3));
+    width += 16 - __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(narrow))) / 2;
+    i += 8;
   }
+#endif
+  AddCharWidths(text, i, text.size(), width);
   return width > INT_MAX ? INT_MAX : int(width);
 }
 

@@ -23,10 +23,14 @@ bool ContainsUpper(TextView token, TextView marker) {
 }  // namespace
 
 void ReadTagName(TextView token, Text& name) {
-  name.clear();
-  if (token.empty() || token[0] != u'<') return;
-  for (size_t i = 1; i < token.size() && token[i] != u' ' && token[i] != u'>'; ++i)
-    name.push_back(UpperAsciiChar(token[i]));
+  if (token.empty() || token[0] != u'<') {
+    name.clear();
+    return;
+  }
+  size_t end = 1;
+  while (end < token.size() && token[end] != u' ' && token[end] != u'>') ++end;
+  name.assign(token.substr(1, end - 1));
+  for (char16_t& c : name) c = UpperAsciiChar(c);
 }
 
 bool HasTagName(TextView token) {

@@ -26,6 +26,33 @@ TEST(DisplayWidth, CountsShiftJisBytes) {
   for (const auto& [text, width] : cases) EXPECT_EQ(DisplayWidth(text), width) << ToUtf8(text);
 }
 
+// Long texts are counted eight code units at a time: every kind of character at every
+// position, surrogate pairs across the block edges included, against a plain count.
+TEST(DisplayWidth, LongTextsCountAsCharacterByCharacter) {
+  const char16_t kinds[] = {u'a', 0x80, 0x81, u'日', 0xFF61, 0xFF9F, 0xFFA0, 0xF8F0, 0xF8F3, 0xF8F4, 0xD83D, 0xDE00};
+  auto reference = [](const Text& text) {
+    int width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+      if (pair) ++i;
+      const bool narrow = !pair && (c <= 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3));
+      width += narrow ? 1 : 2;
+    }
+    return width;
+  };
+  unsigned seed = 7;
+  for (int round = 0; round < 2000; ++round) {
+    Text text;
+    const size_t size = round % 40;
+    for (size_t i = 0; i < size; ++i) {
+      seed = seed * 1103515245 + 12345;
+      text += kinds[(seed >> 16) % std::size(kinds)];
+    }
+    ASSERT_EQ(DisplayWidth(text), reference(text)) << round;
+  }
+}
+
 TEST(MarkdownBlockLine, TellsBlockLinesFromOrdinaryOnes) {
   for (const char16_t* line : {u"# Title", u"###### six", u"* item", u"  - item", u"+ x", u"12. step", u"```",
                                u"```cpp", u"\t* tab"})
