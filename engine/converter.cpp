@@ -11,6 +11,7 @@
 #include "engine/rules.h"
 #include "engine/tags.h"
 #include "engine/token_filters.h"
+#include "engine/token_relay.h"
 
 namespace quillet {
 namespace {
@@ -83,13 +84,24 @@ bool ClosesParagraph(TextView name, const TagAction* action) {
   return action && action->closesParagraph;
 }
 
+// Documents from this size on are prepared on a second thread: below it the thread's start
+// and hand-over would eat what the overlap gains.
+constexpr size_t kLargeDocumentUnits = size_t{256} << 10;
+
+bool IsLargeDocument(const StringList& lines) {
+  size_t units = 0;
+  for (const Text& line : lines) {
+    units += line.size();
+    if (units >= kLargeDocumentUnits) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Converter::ConvertDocument(const RuleList* rules) {
   LastError.clear();
   Reset();
-  // The tokens go from the pipeline straight to the walk, one at a time: no token list.
-  TokenPipeline pipeline(*this);
   Text name;
   auto walk = [&](TextView token) {
     ReadTagName(token, name);
@@ -98,8 +110,16 @@ void Converter::ConvertDocument(const RuleList* rules) {
     else
       HandleTag(token, name);
   };
-  for (const Text& line : SourceLines) pipeline.Feed(line, walk);
-  pipeline.Finish(walk);
+  if (IsLargeDocument(SourceLines)) {
+    TokenRelay relay(SourceLines, *this);
+    while (const std::vector<TextView>* batch = relay.Next())
+      for (const TextView token : *batch) walk(token);
+  } else {
+    // The tokens go from the pipeline straight to the walk, one at a time: no token list.
+    TokenPipeline pipeline(*this);
+    for (const Text& line : SourceLines) pipeline.Feed(line, walk);
+    pipeline.Finish(walk);
+  }
   FinishDocument(rules);
 }
 

@@ -35,6 +35,11 @@ void CutLine(TextView line, Take&& take) {
   take(TextView(kLineEndMarker));
 }
 
+// Whether `view` lies inside the storage of `text`.
+inline bool Within(TextView view, const Text& text) {
+  return !text.empty() && view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size();
+}
+
 // Comments, and SCRIPT, NOSCRIPT and STYLE with their content. Comments go first, so a
 // SCRIPT inside a comment starts nothing.
 class HiddenContentFilter {
@@ -87,8 +92,8 @@ class TagJoiner {
     take(joined_.empty() ? held_ : TextView(joined_));
   }
 
-  // Whether `token` is the joiner's own text (valid only until the next token).
-  bool Owns(TextView token) const { return token.data() == joined_.data(); }
+  // Whether `token` lies in the joiner's own text (valid only until the next token).
+  bool Owns(TextView token) const { return Within(token, joined_); }
 
  private:
   bool inTag_ = false;
@@ -101,8 +106,8 @@ class TagJoiner {
 class SpaceNormalizer {
  public:
   TextView Normalize(TextView token);
-  // Whether `token` is the normalizer's own text (valid only until the next token).
-  bool Owns(TextView token) const { return token.data() == collapsed_.data(); }
+  // Whether `token` lies in the normalizer's own text (valid only until the next token).
+  bool Owns(TextView token) const { return Within(token, collapsed_); }
 
  private:
   TextView NormalizeText(TextView token);
@@ -148,6 +153,10 @@ class TokenPipeline {
   void Finish(Take&& take) {
     joiner_.Finish([&](TextView joined) { AfterJoin(joined, take); });
   }
+
+  // Whether a token given to `take` lies in a stage's own text, which the next token may
+  // overwrite (all others are views of the source lines).
+  bool Owns(TextView token) const { return joiner_.Owns(token) || spaces_.Owns(token); }
 
  private:
   template <class Take>

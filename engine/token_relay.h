@@ -1,0 +1,60 @@
+// Preparing a large document's tokens on a second thread while the walk reads them.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/settings.h"
+#include "engine/token_filters.h"
+#include "util/string_list.h"
+
+namespace quillet {
+
+// Runs the token pipeline over `lines` on its own thread and hands the kept tokens over in
+// batches, in order. The preparation and the walk each take about half of a conversion, so
+// on two cores a large document converts in little more than half the time.
+// Tokens are views of `lines`, which must outlive the relay, or of the batch's own texts;
+// a batch stays valid until the next call of Next. The settings are read at construction.
+class TokenRelay {
+ public:
+  TokenRelay(const StringList& lines, const ConvertSettings& settings);
+  ~TokenRelay();  // stops the thread if the walk ends early (an exception)
+  TokenRelay(const TokenRelay&) = delete;
+  TokenRelay& operator=(const TokenRelay&) = delete;
+
+  // The next batch of tokens, or null after the last one. An exception of the preparing
+  // thread is thrown here.
+  const std::vector<TextView>* Next();
+
+ private:
+  struct Batch {
+    std::vector<TextView> tokens;
+    std::deque<Text> texts;  // tokens made by the pipeline, which it would overwrite
+  };
+  static constexpr size_t kBatches = 4;
+  static constexpr size_t kBatchTokens = 8192;
+
+  void Prepare(const StringList& lines);
+  // Waits for a free batch; false when the relay is being stopped.
+  bool WaitForRoom();
+  void Publish();
+
+  TokenPipeline pipeline_;  // used by the preparing thread only
+  std::array<Batch, kBatches> batches_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t produced_ = 0;    // batches filled
+  size_t consumed_ = 0;    // batches the walk has finished
+  bool holding_ = false;   // the walk is reading batch consumed_
+  bool finished_ = false;  // no batch will follow
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,66 @@
+#include "engine/token_relay.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/token_filters.h"
+
+namespace quillet {
+namespace {
+
+// Lines that exercise every stage: split tags (joined texts), runs of spaces (collapsed
+// texts), hidden content, PRE, and a block the settings delete.
+StringList MixedLines(int copies) {
+  const StringList pattern = {
+      u"<p class=x>Some  text   with runs</p><a",
+      u"  href=\"x\"",
+      u"title=y>link</a> <!-- a comment",
+      u"still hidden --> after <script>var x = 1;</script>",
+      u"<div class=ad><p>gone</p><div>nested</div></div>  kept  ",
+      u"<pre>  as   written  </pre><br",
+      u">",
+  };
+  StringList lines;
+  for (int i = 0; i < copies; ++i) lines.insert(lines.end(), pattern.begin(), pattern.end());
+  lines.push_back(u"<a href=never-closed");
+  return lines;
+}
+
+StringList ThroughPipeline(const StringList& lines, const ConvertSettings& settings) {
+  StringList tokens;
+  TokenPipeline pipeline(settings);
+  auto take = [&](TextView token) { tokens.emplace_back(token); };
+  for (const Text& line : lines) pipeline.Feed(line, take);
+  pipeline.Finish(take);
+  return tokens;
+}
+
+TEST(TokenRelay, HandsOverTheTokensOfThePipelineInOrder) {
+  ConvertSettings settings;
+  settings.DelBlkCls = u"ad";
+  const StringList lines = MixedLines(5000);  // several batches
+  StringList relayed;
+  {
+    TokenRelay relay(lines, settings);
+    while (const std::vector<TextView>* batch = relay.Next())
+      for (TextView token : *batch) relayed.emplace_back(token);
+    EXPECT_EQ(relay.Next(), nullptr);
+  }
+  EXPECT_EQ(relayed, ThroughPipeline(lines, settings));
+}
+
+TEST(TokenRelay, StopsCleanlyWhenTheWalkEndsEarly) {
+  const StringList lines = MixedLines(20000);
+  for (int read = 0; read < 3; ++read) {
+    TokenRelay relay(lines, ConvertSettings{});
+    for (int i = 0; i < read; ++i) ASSERT_NE(relay.Next(), nullptr);
+  }  // the destructor stops the preparing thread without a hang
+}
+
+TEST(TokenRelay, AnEmptyDocumentGivesNoBatch) {
+  const StringList none;
+  TokenRelay relay(none, ConvertSettings{});
+  EXPECT_EQ(relay.Next(), nullptr);
+}
+
+}  // namespace
+}  // namespace quillet
