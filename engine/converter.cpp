@@ -21,13 +21,26 @@ constexpr char16_t kParagraphClosers[] =
     u"H1|H2|H3|H4|H5|H6|P|HR|DIV|CENTER|BLOCKQUOTE|TABLE|TR|TH|TD|UL|OL|DL|LI|PRE|XMP";
 
 struct TagAction {
+  std::u16string_view name;  // upper case, as the handler tables write it
   TagHandler handler = nullptr;
   bool closesParagraph = false;
 };
 
+char16_t UpperAsciiLetter(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+// Whether a name as written equals an upper-case one once its letters a-z are upper-cased
+// (the element names' own case mapping).
+bool EqualsUpperAscii(TextView written, TextView upper) {
+  if (written.size() != upper.size()) return false;
+  for (size_t i = 0; i < written.size(); ++i)
+    if (UpperAsciiLetter(written[i]) != upper[i]) return false;
+  return true;
+}
+
 // All handler tables merged into one open-addressing table by element name, built once,
-// with the paragraph closers marked (each of them has a handler). Element names are short,
-// so a multiplicative hash over the code units and a probe or two find them.
+// with the paragraph closers marked (each of them has a handler). Names are looked up as
+// written, their letters a-z compared upper-cased, so no upper-case copy is ever made.
+// Element names are short: a multiplicative hash and a probe or two find them.
 class DispatchTable {
  public:
   DispatchTable() {
@@ -36,37 +49,33 @@ class DispatchTable {
       for (const HandlerEntry& entry : handlers) Insert(entry);
   }
 
-  const TagAction* Find(TextView name) const {
-    if (name.size() > longest_) return nullptr;
-    for (size_t slot = Hash(name);; slot = (slot + 1) & kMask) {
-      const Slot& entry = slots_[slot];
-      if (entry.name.empty()) return nullptr;
-      if (entry.name == name) return &entry.action;
+  const TagAction* Find(TextView writtenName) const {
+    if (writtenName.size() > longest_) return nullptr;
+    for (size_t slot = Hash(writtenName);; slot = (slot + 1) & kMask) {
+      const TagAction& action = slots_[slot];
+      if (action.name.empty()) return nullptr;
+      if (EqualsUpperAscii(writtenName, action.name)) return &action;
     }
   }
 
  private:
   static constexpr size_t kSlots = 256;  // well over twice the handlers, so probes stay short
   static constexpr size_t kMask = kSlots - 1;
-  struct Slot {
-    std::u16string_view name;
-    TagAction action;
-  };
 
   static size_t Hash(TextView name) {
     size_t hash = name.size();
-    for (char16_t c : name) hash = hash * 131 + c;
+    for (char16_t c : name) hash = hash * 131 + UpperAsciiLetter(c);
     return hash & kMask;
   }
 
   void Insert(const HandlerEntry& entry) {
     size_t slot = Hash(entry.name);
     while (!slots_[slot].name.empty()) slot = (slot + 1) & kMask;
-    slots_[slot] = Slot{entry.name, TagAction{entry.handler, InList(kParagraphClosers, entry.name)}};
+    slots_[slot] = TagAction{entry.name, entry.handler, InList(kParagraphClosers, entry.name)};
     longest_ = std::max(longest_, entry.name.size());
   }
 
-  std::array<Slot, kSlots> slots_{};
+  std::array<TagAction, kSlots> slots_{};
   size_t longest_ = 0;
 };
 
@@ -75,12 +84,12 @@ const DispatchTable& Dispatch() {
   return table;
 }
 
-// A name of plain ASCII letters and digits other than "|" matches the closer list exactly
-// when it is one of its entries; any other name goes through the list's own comparison
-// (a non-ASCII letter can upper-case to an ASCII one).
-bool ClosesParagraph(TextView name, const TagAction* action) {
-  for (char16_t c : name)
-    if (c >= 0x80 || c == u'|') return InList(kParagraphClosers, name);
+// A name of plain ASCII characters other than "|" matches the closer list exactly when it is
+// one of its entries, which all have handlers; any other name goes through the list's own
+// comparison (a non-ASCII letter can upper-case to an ASCII one).
+bool ClosesParagraph(TextView writtenName, const TagAction* action) {
+  for (char16_t c : writtenName)
+    if (c >= 0x80 || c == u'|') return InList(kParagraphClosers, writtenName);
   return action && action->closesParagraph;
 }
 
@@ -102,9 +111,8 @@ bool IsLargeDocument(const StringList& lines) {
 void Converter::ConvertDocument(const RuleList* rules) {
   LastError.clear();
   Reset();
-  Text name;
-  auto walk = [&](TextView token) {
-    ReadTagName(token, name);
+  auto walk = [this](TextView token) {
+    const TextView name = WrittenTagName(token);
     if (name.empty())
       HandleText(token);
     else
@@ -138,6 +146,7 @@ void Converter::Reset() {
   if (wanted > OutLines.capacity()) OutLines.reserve(std::max(wanted, 2 * OutLines.capacity()));
 }
 
+// `name` is the element name as written; handlers get it upper-cased, from their table.
 void Converter::HandleTag(TextView token, TextView name) {
   static const DispatchTable& dispatch = Dispatch();
   const TagAction* action = dispatch.Find(name);
@@ -150,11 +159,11 @@ void Converter::HandleTag(TextView token, TextView name) {
     HandleLineEnd();
     return;
   }
-  if (InXmp && name != u"/XMP") {  // inside XMP every other tag is text
+  if (InXmp && !EqualsUpperAscii(name, u"/XMP")) {  // inside XMP every other tag is text
     LineBuf += token;
     return;
   }
-  if (action) action->handler(*this, token, name);
+  if (action) action->handler(*this, token, action->name);
 }
 
 void Converter::HandleLineEnd() {

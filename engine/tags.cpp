@@ -22,14 +22,15 @@ bool ContainsUpper(TextView token, TextView marker) {
 
 }  // namespace
 
-void ReadTagName(TextView token, Text& name) {
-  if (token.empty() || token[0] != u'<') {
-    name.clear();
-    return;
-  }
+TextView WrittenTagName(TextView token) {
+  if (token.empty() || token[0] != u'<') return {};
   size_t end = 1;
   while (end < token.size() && token[end] != u' ' && token[end] != u'>') ++end;
-  name.assign(token.substr(1, end - 1));
+  return token.substr(1, end - 1);
+}
+
+void ReadTagName(TextView token, Text& name) {
+  name.assign(WrittenTagName(token));
   for (char16_t& c : name) c = UpperAsciiChar(c);
 }
 

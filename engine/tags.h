@@ -11,6 +11,8 @@ namespace quillet {
 // The element name of a token in upper case (a-z only), up to the first space or ">";
 // empty when the token does not start with "<" (a text token).
 Text TagName(TextView token);
+// The element name as written, without upper-casing: a view of the token.
+TextView WrittenTagName(TextView token);
 // The same into `name`, reusing its storage (for loops over every token).
 void ReadTagName(TextView token, Text& name);
 // Whether TagName(token) is not empty / equals `upperName`, without building the name.
