@@ -48,6 +48,14 @@ size_t AddCharWidths(TextView text, size_t i, size_t stop, long long& width) {
 }
 
 #ifdef __SSE2__
+// The sum of the eight 16-bit lanes.
+long long SumLanes(__m128i lanes) {
+  const __m128i pairs = _mm_madd_epi16(lanes, _mm_set1_epi16(1));
+  const __m128i halves = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
+  const __m128i total = _mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(total);
+}
+
 // For eight code units at once: 0xFFFF in the lanes of units in [low, high], 0 elsewhere.
 __m128i InRange(__m128i units, uint16_t low, uint16_t high) {
   const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(low)));
@@ -64,6 +72,11 @@ int DisplayWidth(TextView text) {
   long long width = 0;
   size_t i = 0;
 #ifdef __SSE2__
+  // Each lane counts the single-byte characters of its column of blocks; the lanes are
+  // added up before they could overflow.
+  constexpr int kBlocksPerSum = 4096;
+  __m128i narrowCounts = _mm_setzero_si128();
+  int blocks = 0;
   while (i + 8 <= text.size()) {
     __m128i units;
     std::memcpy(&units, text.data() + i, sizeof units);
@@ -73,9 +86,16 @@ int DisplayWidth(TextView text) {
     }
     const __m128i narrow = _mm_or_si128(_mm_or_si128(InRange(units, 0x0000, 0x0080), InRange(units, 0xFF61, 0xFF9F)),
                                         InRange(units, 0xF8F0, 0xF8F3));
-    width += 16 - __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(narrow))) / 2;
+    narrowCounts = _mm_sub_epi16(narrowCounts, narrow);  // a lane in range is -1
+    width += 16;
     i += 8;
+    if (++blocks == kBlocksPerSum) {
+      width -= SumLanes(narrowCounts);
+      narrowCounts = _mm_setzero_si128();
+      blocks = 0;
+    }
   }
+  width -= SumLanes(narrowCounts);
 #endif
   AddCharWidths(text, i, text.size(), width);
   return width > INT_MAX ? INT_MAX : int(width);
