@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "app/spawn.h"
 #include "app/trash.h"
 #include "engine/download.h"
@@ -10,19 +14,46 @@
 namespace quillet {
 namespace {
 
-// Text for a Linux stream: CR LF and lone CR become LF.
-std::string ToStreamText(TextView text) {
-  Text unix;
-  unix.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r') {
-      unix += u'\n';
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      unix += text[i];
+// A Linux stream takes UTF-8 with LF line ends: CR LF and a lone CR become LF. The text is
+// converted a block at a time, so that a large one needs no converted copy of its own.
+constexpr size_t kBlockBytes = 64 * 1024;
+// The longest piece converted in one step: a text without CR still goes out in blocks.
+constexpr size_t kPieceUnits = 16 * 1024;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// The units before the first CR, at most kPieceUnits of them, never ending between the two
+// halves of a surrogate pair (each half alone would become U+FFFD).
+size_t PieceLength(TextView text) {
+  const size_t limit = std::min(text.size(), kPieceUnits);
+  const size_t length = std::min(text.substr(0, limit).find(u'\r'), limit);
+  return length == kPieceUnits && IsHighSurrogate(text[length - 1]) ? length - 1 : length;
+}
+
+// Calls `put` with the stream bytes of `text`, in blocks of about kBlockBytes.
+template <class Put>
+void ConvertForStream(TextView text, Put put) {
+  std::string block;
+  while (!text.empty()) {
+    const size_t length = PieceLength(text);
+    AppendToUtf8(text.substr(0, length), block);
+    text.remove_prefix(length);
+    if (!text.empty() && text.front() == u'\r') {
+      block += '\n';
+      text.remove_prefix(text.starts_with(u"\r\n") ? 2 : 1);
+    }
+    if (block.size() >= kBlockBytes) {
+      put(std::string_view(block));
+      block.clear();
     }
   }
-  return ToUtf8(unix);
+  if (!block.empty()) put(std::string_view(block));
+}
+
+std::string ToStreamText(TextView text) {
+  std::string bytes;
+  ConvertForStream(text, [&](std::string_view block) { bytes += block; });
+  return bytes;
 }
 
 }  // namespace
@@ -40,8 +71,8 @@ MessageAnswer ConsolePlatform::ShowMessage(TextView caption, TextView text, Mess
 }
 
 void ConsolePlatform::SetClipboardText(TextView text) {
-  std::string bytes = ToStreamText(text);
-  std::fwrite(bytes.data(), 1, bytes.size(), out_);
+  ConvertForStream(text,
+                   [&](std::string_view block) { std::fwrite(block.data(), 1, block.size(), out_); });
   std::fflush(out_);
 }
 

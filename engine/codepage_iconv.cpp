@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/codepage_internal.h"
@@ -176,9 +178,265 @@ void Convert(iconv_t descriptor, const char* input, size_t inputLength,
   }
 }
 
+// --- CP932 read into tables ---
+//
+// iconv's generic machinery costs several times a table look-up per character. CP932 keeps no
+// state and has no character longer than two bytes, so its whole mapping fits in tables read
+// once from iconv itself: converting through them gives exactly iconv's results, the
+// replacements above included. Reading them takes a few milliseconds, so a thread switches to
+// them only once it has converted enough CP932 text for that to pay.
+
+constexpr char16_t kReplacementUnit = u'\uFFFD';
+// About as much text as iconv converts in the time it takes to read the tables.
+constexpr size_t kDecodeTablesPayAfterBytes = 512 * 1024;
+constexpr size_t kEncodeTablePaysAfterUnits = 1024 * 1024;
+
+// What iconv makes of `input` alone, from the initial state.
+struct Probe {
+  int error = 0;  // 0: converted
+  size_t read = 0;
+  size_t written = 0;
+};
+
+Probe ProbeIconv(iconv_t descriptor, const void* input, size_t length, void* output, size_t room) {
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+  char* in = static_cast<char*>(const_cast<void*>(input));
+  char* out = static_cast<char*>(output);
+  size_t inLeft = length;
+  size_t outLeft = room;
+  Probe probe;
+  if (iconv(descriptor, &in, &inLeft, &out, &outLeft) == kIconvFailed) probe.error = errno;
+  probe.read = length - inLeft;
+  probe.written = room - outLeft;
+  return probe;
+}
+
+bool RejectedAtStart(const Probe& probe) { return probe.error == EILSEQ && probe.read == 0; }
+
+// Decoding follows DecodeWithIconv's rules: a lead byte with a trail byte is one character
+// (U+FFFD when unmapped); a lead byte without one, and any other byte iconv rejects, is one
+// U+FFFD.
+constexpr int kSjisLeads = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+
+int LeadIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1); }
+
+struct Cp932DecodeTables {
+  bool usable = false;
+  bool asciiAsIs = false;  // every byte below 0x80 decodes to the same unit
+  char16_t single[256] = {};     // by byte other than a lead byte
+  char16_t pair[kSjisLeads][256] = {};  // by LeadIndex, then trail byte: 30 KB, which stays in cache
+};
+
+// One unit for a character iconv decodes; U+FFFD for one it rejects; false for anything the
+// tables cannot hold.
+bool ReadUnit(iconv_t descriptor, const unsigned char* bytes, size_t length, char16_t& unit) {
+  char16_t units[2];
+  const Probe probe = ProbeIconv(descriptor, bytes, length, units, sizeof units);
+  unit = RejectedAtStart(probe) ? kReplacementUnit : units[0];
+  return RejectedAtStart(probe) ||
+         (probe.error == 0 && probe.read == length && probe.written == sizeof(char16_t));
+}
+
+// False unless iconv takes exactly the lead bytes above as the starts of two-byte characters.
+bool ReadSingleBytes(iconv_t descriptor, Cp932DecodeTables& tables) {
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<unsigned char>(value);
+    char16_t unit;
+    if (IsSjisLead(byte)) {
+      if (ProbeIconv(descriptor, &byte, 1, &unit, sizeof unit).error != EINVAL) return false;
+    } else if (!ReadUnit(descriptor, &byte, 1, unit)) {
+      return false;
+    } else {
+      tables.single[byte] = unit;
+    }
+  }
+  return true;
+}
+
+// False unless iconv rejects every lead byte followed by a byte that is no trail byte.
+bool ReadPairs(iconv_t descriptor, Cp932DecodeTables& tables) {
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    if (!IsSjisLead(static_cast<unsigned char>(lead))) continue;
+    for (int trail = 0; trail < 0x100; ++trail) {
+      const unsigned char pair[] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+      char16_t unit;
+      if (IsSjisTrail(pair[1])) {
+        if (!ReadUnit(descriptor, pair, 2, unit)) return false;
+        tables.pair[LeadIndex(pair[0])][trail] = unit;
+      } else if (!RejectedAtStart(ProbeIconv(descriptor, pair, 2, &unit, sizeof unit))) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+Cp932DecodeTables ReadCp932DecodeTables() {
+  Cp932DecodeTables tables;
+  const iconv_t descriptor = Descriptor(Charset::kCp932, kDecode);
+  tables.usable = ReadSingleBytes(descriptor, tables) && ReadPairs(descriptor, tables);
+  tables.asciiAsIs = true;
+  for (int byte = 0; byte < 0x80; ++byte) tables.asciiAsIs &= tables.single[byte] == byte;
+  return tables;
+}
+
+const Cp932DecodeTables* DecodeTables() {
+  static const Cp932DecodeTables tables = ReadCp932DecodeTables();
+  return tables.usable ? &tables : nullptr;
+}
+
+// The bytes of each unit: one byte (below 0x100), a pair (lead << 8 | trail), or kUnmappable.
+// Surrogates have no entry: iconv rejects each of them, and each pair of them.
+struct Cp932EncodeTable {
+  static constexpr std::uint16_t kUnmappable = 0xFFFF;
+  bool usable = false;
+  bool asciiAsIs = false;  // every unit below 0x80 encodes to the same byte
+  std::uint16_t code[0x10000] = {};
+};
+
+bool ReadCode(iconv_t descriptor, char16_t unit, std::uint16_t& code) {
+  unsigned char bytes[4];
+  const Probe probe = ProbeIconv(descriptor, &unit, sizeof unit, bytes, sizeof bytes);
+  if (RejectedAtStart(probe)) {
+    code = Cp932EncodeTable::kUnmappable;
+    return true;
+  }
+  if (probe.error != 0 || probe.read != sizeof unit) return false;
+  if (probe.written == 1) code = bytes[0];
+  if (probe.written == 2) code = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+  return probe.written == 1 || (probe.written == 2 && IsSjisLead(bytes[0]));
+}
+
+Cp932EncodeTable ReadCp932EncodeTable() {
+  Cp932EncodeTable table;
+  const iconv_t descriptor = Descriptor(Charset::kCp932, kEncode);
+  for (int unit = 0; unit < 0x10000; ++unit) {
+    const auto u = static_cast<char16_t>(unit);
+    if (IsHighSurrogate(u) || IsLowSurrogate(u)) continue;
+    if (!ReadCode(descriptor, u, table.code[unit])) return table;
+  }
+  table.usable = true;
+  table.asciiAsIs = true;
+  for (int unit = 0; unit < 0x80; ++unit) table.asciiAsIs &= table.code[unit] == unit;
+  return table;
+}
+
+const Cp932EncodeTable* EncodeTable() {
+  static const Cp932EncodeTable table = ReadCp932EncodeTable();
+  return table.usable ? &table : nullptr;
+}
+
+// Whether this thread has now converted enough text for the tables to pay.
+bool TablesPay(size_t& converted, size_t amount, size_t payAfter) {
+  converted += amount;
+  return converted >= payAfter;
+}
+
+// Runs of ASCII, most of any HTML file, go eight at a time when the tables keep ASCII as it
+// is (iconv's CP932 does).
+constexpr size_t kAsciiRun = 8;
+
+bool IsAsciiRun(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return (word & 0x8080808080808080) == 0;
+}
+
+// Widened through a local copy: `in` may alias `out` as far as the compiler knows, which
+// would otherwise reload every byte after every store.
+void WidenAsciiRun(const unsigned char* in, char16_t* out) {
+  unsigned char run[kAsciiRun];
+  std::memcpy(run, in, sizeof run);
+  for (size_t k = 0; k < kAsciiRun; ++k) out[k] = run[k];
+}
+
+bool IsAsciiRun(const char16_t* units) {
+  std::uint64_t words[2];
+  std::memcpy(words, units, sizeof words);
+  return ((words[0] | words[1]) & 0xFF80FF80FF80FF80) == 0;
+}
+
+void DecodeByTables(std::string_view bytes, const Cp932DecodeTables& tables, std::u16string& out) {
+  constexpr size_t kBlockUnits = 4096;
+  char16_t block[kBlockUnits];
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  out.reserve(out.size() + size);
+  for (size_t i = 0; i < size;) {
+    size_t units = 0;
+    while (i < size && units + kAsciiRun <= kBlockUnits) {
+      if (tables.asciiAsIs && size - i >= kAsciiRun && IsAsciiRun(in + i)) {
+        WidenAsciiRun(in + i, block + units);
+        i += kAsciiRun;
+        units += kAsciiRun;
+        continue;
+      }
+      const unsigned char byte = in[i++];
+      if (!IsSjisLead(byte)) {
+        block[units++] = tables.single[byte];
+      } else if (i < size && IsSjisTrail(in[i])) {
+        block[units++] = tables.pair[LeadIndex(byte)][in[i++]];
+      } else {
+        block[units++] = kReplacementUnit;
+      }
+    }
+    out.append(block, units);
+  }
+}
+
+size_t SurrogateRunLength(std::u16string_view text, size_t from) {
+  size_t end = from;
+  while (end < text.size() && (IsHighSurrogate(text[end]) || IsLowSurrogate(text[end]))) ++end;
+  return end - from;
+}
+
+// Writes the bytes of one unit that is no surrogate; returns their number.
+size_t WriteCode(std::uint16_t code, char* out) {
+  if (code == Cp932EncodeTable::kUnmappable) {
+    out[0] = '?';
+    return 1;
+  }
+  if (code < 0x100) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  out[0] = static_cast<char>(code >> 8);
+  out[1] = static_cast<char>(code & 0xFF);
+  return 2;
+}
+
+// Surrogates go to iconv as they stand, a run at a time: it drops some characters beyond the
+// BMP (the tag characters) rather than replacing them, which no table of units can say.
+void EncodeByTable(std::u16string_view text, const Cp932EncodeTable& table, std::string& out) {
+  constexpr size_t kBlockBytes = 8192;
+  char block[kBlockBytes];
+  size_t length = 0;
+  out.reserve(out.size() + text.size() * 2);
+  for (size_t i = 0; i < text.size();) {
+    if (length + kAsciiRun > kBlockBytes) {
+      out.append(block, length);
+      length = 0;
+    }
+    const char16_t unit = text[i];
+    if (table.asciiAsIs && text.size() - i >= kAsciiRun && IsAsciiRun(text.data() + i)) {
+      for (size_t k = 0; k < kAsciiRun; ++k) block[length++] = static_cast<char>(text[i++]);
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      out.append(block, length);
+      length = 0;
+      const size_t run = SurrogateRunLength(text, i);
+      EncodeThroughIconv(text.substr(i, run), Charset::kCp932, out);
+      i += run;
+    } else {
+      length += WriteCode(table.code[unit], block + length);
+      ++i;
+    }
+  }
+  out.append(block, length);
+}
+
 }  // namespace
 
-void DecodeWithIconv(std::string_view bytes, Charset charset, std::u16string& out) {
+void DecodeThroughIconv(std::string_view bytes, Charset charset, std::u16string& out) {
   // Every charset here gives at most one UTF-16 unit per input byte; reserving touches no
   // memory yet.
   out.reserve(out.size() + bytes.size());
@@ -191,7 +449,7 @@ void DecodeWithIconv(std::string_view bytes, Charset charset, std::u16string& ou
   output.Flush();
 }
 
-void EncodeWithIconv(std::u16string_view text, Charset charset, std::string& out) {
+void EncodeThroughIconv(std::u16string_view text, Charset charset, std::string& out) {
   // Japanese text takes two bytes a unit, rarely three.
   out.reserve(out.size() + text.size() * 2);
   ChunkedOutput<std::string> output(out);
@@ -203,6 +461,38 @@ void EncodeWithIconv(std::u16string_view text, Charset charset, std::string& out
             return RejectedCharLength(unit, left / sizeof(char16_t)) * sizeof(char16_t);
           });
   output.Flush();
+}
+
+bool DecodeCp932ByTables(std::string_view bytes, std::u16string& out) {
+  const Cp932DecodeTables* tables = DecodeTables();
+  if (tables) DecodeByTables(bytes, *tables, out);
+  return tables != nullptr;
+}
+
+bool EncodeCp932ByTable(std::u16string_view text, std::string& out) {
+  const Cp932EncodeTable* table = EncodeTable();
+  if (table) EncodeByTable(text, *table, out);
+  return table != nullptr;
+}
+
+void DecodeWithIconv(std::string_view bytes, Charset charset, std::u16string& out) {
+  thread_local size_t cp932Decoded = 0;
+  if (charset == Charset::kCp932 &&
+      TablesPay(cp932Decoded, bytes.size(), kDecodeTablesPayAfterBytes) &&
+      DecodeCp932ByTables(bytes, out)) {
+    return;
+  }
+  DecodeThroughIconv(bytes, charset, out);
+}
+
+void EncodeWithIconv(std::u16string_view text, Charset charset, std::string& out) {
+  thread_local size_t cp932Encoded = 0;
+  if (charset == Charset::kCp932 &&
+      TablesPay(cp932Encoded, text.size(), kEncodeTablePaysAfterUnits) &&
+      EncodeCp932ByTable(text, out)) {
+    return;
+  }
+  EncodeThroughIconv(text, charset, out);
 }
 
 }  // namespace quillet::codepage

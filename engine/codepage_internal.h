@@ -15,6 +15,17 @@ void DecodeWithIconv(std::string_view bytes, Charset charset, std::u16string& ou
 // Each character the charset cannot hold (and each lone surrogate) becomes one "?".
 void EncodeWithIconv(std::u16string_view text, Charset charset, std::string& out);
 
+// CP932 through tables read once from iconv: exactly the results of the two functions above
+// at a fraction of iconv's cost a character. Those functions switch to the tables by
+// themselves once a thread has converted enough CP932 text for reading them to pay. False,
+// with nothing appended, when the platform's iconv does not fit the tables (another set of
+// lead bytes, or characters of more than two bytes).
+bool DecodeCp932ByTables(std::string_view bytes, std::u16string& out);
+bool EncodeCp932ByTable(std::u16string_view text, std::string& out);
+// iconv alone, never the tables: what the tables reproduce.
+void DecodeThroughIconv(std::string_view bytes, Charset charset, std::u16string& out);
+void EncodeThroughIconv(std::u16string_view text, Charset charset, std::string& out);
+
 // Converters written by hand: the Unicode forms are simple and hot, and the platform's
 // UTF-7 decoder takes every ASCII byte outside base64 literally where iconv rejects some.
 void DecodeUtf8(std::string_view bytes, std::u16string& out);

@@ -2,6 +2,10 @@
 // Every step is one linear pass over the buffer and allocates nothing.
 #include "engine/detector.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace quillet {
 
 namespace {
@@ -20,26 +24,43 @@ struct ByteCounts {
   size_t high = 0;            // 0x80..0xFF
 };
 
-// The class counts are summed without branches: in Shift_JIS text ASCII and 8-bit bytes
-// alternate unpredictably. NUL bytes are rare, so their branch costs nothing.
+// The byte classes of a stretch that holds no NUL, summed without branches in 8-bit
+// counters over at most 255 bytes at a time: compilers turn this into vector code.
+void CountClasses(const unsigned char* bytes, size_t length, ByteCounts& counts) {
+  constexpr size_t kStretch = 255;
+  for (size_t done = 0; done < length;) {
+    const size_t stretch = std::min(kStretch, length - done);
+    uint8_t escapes = 0, plain = 0, upperLatin = 0, high = 0;
+    for (const unsigned char* at = bytes + done; at != bytes + done + stretch; ++at) {
+      const unsigned char byte = *at;
+      escapes += byte == 0x1B;
+      plain += (byte >= 0x07) & (byte <= 0x7E) & (byte != 0x1B);
+      upperLatin += byte >= 0xA0;
+      high += byte >> 7;
+    }
+    counts.escapes += escapes;
+    counts.plain += plain;
+    counts.upperLatin += upperLatin;
+    counts.high += high;
+    done += stretch;
+  }
+}
+
+// NUL bytes are rare: the buffer goes through CountClasses between them, and only the
+// bytes of a run of NULs are looked at one by one.
 ByteCounts CountBytes(const unsigned char* bytes, size_t length) {
   ByteCounts counts;
-  size_t nullRun = 0;
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char byte = bytes[i];
-    if (byte == 0x00) {
-      ++counts.nulls;
-      ++nullRun;
-      continue;
-    }
-    if (nullRun > 0) {
-      if (nullRun > counts.longestNullRun) counts.longestNullRun = nullRun;
-      nullRun = 0;
-    }
-    counts.escapes += byte == 0x1B;
-    counts.plain += (byte >= 0x07) & (byte <= 0x7E) & (byte != 0x1B);
-    counts.upperLatin += byte >= 0xA0;
-    counts.high += byte >> 7;
+  const unsigned char* const end = bytes + length;
+  for (const unsigned char* at = bytes; at != end;) {
+    const auto* null = static_cast<const unsigned char*>(std::memchr(at, 0, end - at));
+    const unsigned char* stretchEnd = null ? null : end;
+    CountClasses(at, stretchEnd - at, counts);
+    if (!null) break;
+    at = null;
+    while (at != end && *at == 0x00) ++at;
+    const size_t run = at - null;
+    counts.nulls += run;
+    if (at != end) counts.longestNullRun = std::max(counts.longestNullRun, run);
   }
   return counts;
 }
@@ -128,6 +149,20 @@ bool LooksLikeIso2022Jp(const unsigned char* bytes, size_t length) {
   return inside > 0;
 }
 
+// The first byte at or after `from` that is not ASCII, or `length`. No multi-byte
+// sequence of any encoding tested here holds an ASCII byte, and HTML is mostly ASCII: eight
+// bytes are tested at a time.
+size_t SkipAscii(const unsigned char* bytes, size_t length, size_t from) {
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  uint64_t word;
+  for (; from + sizeof word <= length; from += sizeof word) {
+    std::memcpy(&word, bytes + from, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (from < length && bytes[from] < 0x80) ++from;
+  return from;
+}
+
 bool IsSjisLead(unsigned char byte) {
   return InRange(byte, 0x81, 0x9F) || InRange(byte, 0xE0, 0xFC);
 }
@@ -140,7 +175,9 @@ size_t SjisScore(const unsigned char* bytes, size_t length) {
   size_t score = 0;
   if (length < 2) return 0;
   for (size_t m = 0; m < length - 1;) {
-    if (IsSjisLead(bytes[m]) && IsSjisTrail(bytes[m + 1])) {
+    if (bytes[m] < 0x80) {
+      m = SkipAscii(bytes, length, m);
+    } else if (IsSjisLead(bytes[m]) && IsSjisTrail(bytes[m + 1])) {
       score += 2;
       m += 2;
     } else {
@@ -156,7 +193,9 @@ size_t EucScore(const unsigned char* bytes, size_t length) {
   for (size_t m = 0; m < length - 1;) {
     const unsigned char a = bytes[m];
     const unsigned char b = bytes[m + 1];
-    if (InRange(a, 0xA1, 0xFE) && InRange(b, 0xA1, 0xFE)) {
+    if (a < 0x80) {
+      m = SkipAscii(bytes, length, m);
+    } else if (InRange(a, 0xA1, 0xFE) && InRange(b, 0xA1, 0xFE)) {
       score += 2;
       m += 2;
     } else if (a == 0x8E && InRange(b, 0xA1, 0xDF)) {
@@ -225,8 +264,11 @@ size_t CountUtf8Sequences(const unsigned char* bytes, size_t length) {
   size_t sequences = 0;
   size_t i = 0;
   while (i < length) {
+    if (bytes[i] < 0x80) {
+      i = SkipAscii(bytes, length, i);
+      continue;
+    }
     const unsigned char lead = bytes[i++];
-    if (lead < 0x80) continue;
     size_t continuations;
     if (InRange(lead, 0xC2, 0xDF)) {
       continuations = 1;

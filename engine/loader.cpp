@@ -2,6 +2,7 @@
 // default decoding, then decode again when META or the bytes name another character set.
 #include "engine/loader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,17 @@ ItemKind ClassifyItem(TextView item) {
   return ItemKind::kLocalFile;
 }
 
+// The rest of `file`: in one call into a buffer of the size the file had when asked, which
+// the system fills without a copy through a buffer of its own; then block by block, should
+// the file have grown since. The caller checks for a read error.
+std::string ReadToEnd(std::FILE* file, size_t expected) {
+  std::string bytes(expected, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, expected, file));
+  char block[65536];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
+  return bytes;
+}
+
 // The whole file. Only regular files are read: a directory, device or pipe given as a
 // document is an error (a pipe or device could also block or never end).
 std::string ReadFileBytes(const std::string& native) {
@@ -68,31 +80,86 @@ std::string ReadFileBytes(const std::string& native) {
   if (!file) {
     throw std::system_error(errno, std::generic_category(), "Cannot open \"" + native + "\"");
   }
-  std::string bytes;
+  size_t expected = 0;
   if (!ec) {
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(native, sizeError);
-    if (!sizeError) bytes.reserve(size);  // one allocation for the usual case
+    if (!sizeError) expected = size;
   }
-  char block[65536];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;) {
-    bytes.append(block, got);
-  }
+  const std::string bytes = ReadToEnd(file.get(), expected);
   if (std::ferror(file.get())) {
     throw std::system_error(errno, std::generic_category(), "Cannot read \"" + native + "\"");
   }
   return bytes;
 }
 
-StringList DecodeLines(std::string_view bytes, int codePage) {
-  return SplitLines(codePage == kDefaultCodePage ? DecodeDefault(bytes)
-                                                 : DecodeBytes(bytes, codePage));
-}
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // The default decoding has followed a byte-order mark; a declaration cannot overrule it.
 bool StartsWithByteOrderMark(std::string_view bytes) {
-  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+  return bytes.starts_with(kUtf8Mark) || bytes.starts_with("\xFF\xFE") ||
          bytes.starts_with("\xFE\xFF");
+}
+
+// memchr skips the long stretches between line breaks far faster than a loop over bytes.
+size_t Occurrences(std::string_view bytes, char c) {
+  size_t count = 0;
+  for (size_t at = bytes.find(c); at != std::string_view::npos; at = bytes.find(c, at + 1)) ++count;
+  return count;
+}
+
+// Code pages whose decoders keep no state from one line to the next and never take a CR or
+// LF byte into a character (nor drop one after a bad byte). Their bytes decode a block of
+// whole lines at a time to exactly the lines of the whole text, which spares a large
+// document a copy of its whole text.
+bool DecodesLineByLine(int codePage) {
+  return codePage == 65001 || codePage == 932 || codePage == 20932 || codePage == 1252 ||
+         codePage == 20127;
+}
+
+// The end of the first block: just after the last LF within kBlockBytes, or after the
+// first LF beyond them when a line is longer, or the end of the bytes.
+size_t BlockEnd(std::string_view bytes) {
+  constexpr size_t kBlockBytes = 64 * 1024;
+  if (bytes.size() <= kBlockBytes) return bytes.size();
+  size_t lineFeed = bytes.rfind('\n', kBlockBytes - 1);
+  if (lineFeed == std::string_view::npos) lineFeed = bytes.find('\n', kBlockBytes);
+  return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
+}
+
+// A block of UTF-8 goes to FromUtf8, which keeps a leading U+FEFF (a byte-order mark is only
+// dropped at the start of the file, before the first block).
+Text DecodeBlock(std::string_view block, int codePage) {
+  return codePage == 65001 ? FromUtf8(block) : DecodeBytes(block, codePage);
+}
+
+StringList LinesByBlocks(std::string_view bytes, int codePage) {
+  if (codePage == 65001 && bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
+  StringList lines;
+  // Each line but the last ends at a CR or an LF, so counting both bounds the lines.
+  lines.reserve(Occurrences(bytes, '\r') + Occurrences(bytes, '\n') + 1);
+  while (!bytes.empty()) {
+    const size_t end = BlockEnd(bytes);
+    for (Text& line : SplitLines(DecodeBlock(bytes.substr(0, end), codePage))) {
+      lines.push_back(std::move(line));
+    }
+    bytes.remove_prefix(end);
+  }
+  return lines;
+}
+
+// The code page the bytes are read in: the default decoding follows a byte-order mark (0 for
+// the UTF-16 ones) and reads Shift_JIS (932) without one.
+int DecodingCodePage(std::string_view bytes, int codePage) {
+  if (codePage != kDefaultCodePage || !StartsWithByteOrderMark(bytes)) return codePage;
+  return bytes.starts_with(kUtf8Mark) ? 65001 : 0;
+}
+
+StringList DecodeLines(std::string_view bytes, int codePage) {
+  const int decoding = DecodingCodePage(bytes, codePage);
+  if (DecodesLineByLine(decoding)) return LinesByBlocks(bytes, decoding);
+  return SplitLines(codePage == kDefaultCodePage ? DecodeDefault(bytes)
+                                                 : DecodeBytes(bytes, codePage));
 }
 
 // The last-write time of the file a symbolic link points to.

@@ -48,20 +48,52 @@ int CreateTemporary(const std::string& folder, std::string& name) {
   return -1;
 }
 
-// Puts `bytes` in place of the file `path` in one step. The data reach the disk before the
-// rename, so a crash leaves either the old file or the complete new one.
-bool ReplaceFile(TextView path, std::string_view bytes) {
+// Puts what `writeContent(fd)` writes in place of the file `path` in one step. The data
+// reach the disk before the rename, so a crash leaves either the old file or the complete
+// new one.
+template <class WriteContent>
+bool ReplaceFile(TextView path, WriteContent writeContent) {
   // A NUL would cut the name short for the system and write a different file.
   if (path.empty() || path.find(u'\0') != TextView::npos) return false;
   const std::string target = ToUtf8(path);
   std::string temporary;
   const int fd = CreateTemporary(ToUtf8(FolderPart(path)), temporary);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool written = writeContent(fd) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (written && closed && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;
+}
+
+// Lines are encoded a block at a time, so that a large document needs neither its joined
+// text nor all of its bytes at once. A block holds whole lines and so ends with CR LF, which
+// leaves every encoder in its initial state (ISO-2022-JP back in ASCII): the blocks' bytes
+// are exactly those of the whole text.
+constexpr size_t kBlockUnits = 64 * 1024;
+
+// Calls `put` with the bytes of the lines, each ended by CR LF, in `codePage`, block by
+// block; false as soon as `put` fails. No lines give the byte-order mark alone.
+template <class Put>
+bool EncodeLines(const StringList& lines, int codePage, Put put) {
+  // EncodeText starts every block with the code page's byte-order mark; only the first keeps it.
+  const size_t markLength = EncodeText(u"", codePage).size();
+  bool first = true;
+  Text block;
+  auto flush = [&] {
+    const std::string bytes = EncodeText(block, codePage);
+    block.clear();
+    const size_t skip = first ? 0 : markLength;
+    first = false;
+    return put(std::string_view(bytes).substr(skip));
+  };
+  for (const Text& line : lines) {
+    block += line;
+    block += kLineBreak;
+    if (block.size() >= kBlockUnits && !flush()) return false;
+  }
+  // The last lines; without any lines, the byte-order mark alone.
+  return (block.empty() && !first) || flush();
 }
 
 }  // namespace
@@ -79,7 +111,10 @@ Text ClipboardText(const StringList& lines) {
 }
 
 bool WriteOutput(const Converter& cv, TextView path) {
-  return ReplaceFile(path, EncodeText(ClipboardText(cv.OutLines), OutputEncoding(cv.OutputCodePage)));
+  const int codePage = OutputEncoding(cv.OutputCodePage);
+  return ReplaceFile(path, [&](int fd) {
+    return EncodeLines(cv.OutLines, codePage, [&](std::string_view bytes) { return WriteAll(fd, bytes); });
+  });
 }
 
 namespace detail {

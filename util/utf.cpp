@@ -1,6 +1,9 @@
+// Both directions run over whole documents, so they work by index into memory sized once and
+// take runs of ASCII (most of any HTML file) eight units at a time.
 #include "util/utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quillet {
 
@@ -8,26 +11,24 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
+// The top bit of each of eight bytes: zero after masking means eight ASCII bytes.
+constexpr uint64_t kNonAsciiBytes = 0x8080808080808080;
+// The bits above 0x7F of each of four UTF-16 units, in either byte order.
+constexpr uint64_t kNonAsciiUnits = 0xFF80FF80FF80FF80;
+
+constexpr size_t kAsciiRun = 8;
+
+uint64_t Load64(const void* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+// --- UTF-8 to UTF-16 ---
 
 // The range the second byte of a sequence must fall in, by its lead byte; this rules out
 // overlong forms, encoded surrogates and code points above U+10FFFF.
@@ -47,68 +48,202 @@ LeadRule RuleFor(unsigned char lead) {
   return {0, 0, 0};
 }
 
-void AppendUtf16(std::u16string& out, uint32_t cp) {
+// Writes one code point as one unit or a surrogate pair; returns the units written.
+size_t WriteUtf16(uint32_t cp, char16_t* out) {
   if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    out[0] = static_cast<char16_t>(cp);
+    return 1;
   }
+  cp -= 0x10000;
+  out[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  return 2;
 }
 
-// Decodes one sequence starting at `i` (not ASCII); advances `i` past it. An ill-formed
-// sequence gives one U+FFFD for its longest valid-looking start, so the byte that broke it
-// is read again as the start of the next sequence.
-uint32_t DecodeSequence(std::string_view bytes, size_t& i) {
-  LeadRule rule = RuleFor(static_cast<unsigned char>(bytes[i]));
+// Decodes the sequence at `i` (not ASCII) into `out` and advances `i` past it; returns the
+// units written. An ill-formed sequence gives one U+FFFD for its longest valid-looking start,
+// so the byte that broke it is read again as the start of the next sequence.
+size_t DecodeSequence(const unsigned char* in, size_t size, size_t& i, char16_t* out) {
+  const LeadRule rule = RuleFor(in[i]);
+  uint32_t cp = in[i] & (0xFF >> (rule.length + 1));
   ++i;
-  if (rule.length == 0) return kReplacement;
-  uint32_t cp = static_cast<unsigned char>(bytes[i - 1]) & (0xFF >> (rule.length + 1));
+  out[0] = kReplacement;
+  if (rule.length == 0) return 1;
   unsigned char low = rule.secondLow, high = rule.secondHigh;
   for (int k = 1; k < rule.length; ++k) {
-    if (i >= bytes.size()) return kReplacement;
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < low || byte > high) return kReplacement;
-    cp = (cp << 6) | (byte & 0x3F);
+    if (i >= size || in[i] < low || in[i] > high) return 1;
+    cp = (cp << 6) | (in[i] & 0x3F);
     ++i;
     low = 0x80, high = 0xBF;
   }
-  return cp;
+  return WriteUtf16(cp, out);
+}
+
+// The common case of Japanese text, a well-formed three-byte sequence, without the rule
+// table; false leaves everything else (and `i`) to DecodeSequence. The range checks on the
+// result are those the rule table puts on the second byte after E0 and ED.
+bool DecodeThreeBytes(const unsigned char* in, size_t size, size_t& i, char16_t* out) {
+  if ((in[i] & 0xF0) != 0xE0 || size - i < 3) return false;
+  if ((in[i + 1] & 0xC0) != 0x80 || (in[i + 2] & 0xC0) != 0x80) return false;
+  const char16_t unit = static_cast<char16_t>((in[i] & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F));
+  if (unit < 0x800 || IsSurrogate(unit)) return false;
+  *out = unit;
+  i += 3;
+  return true;
+}
+
+// Widened through a local copy: `in` may alias `out` as far as the compiler knows, which
+// would otherwise reload every byte after every store.
+void WidenAsciiRun(const unsigned char* in, char16_t* out) {
+  unsigned char run[kAsciiRun];
+  std::memcpy(run, in, sizeof run);
+  for (size_t k = 0; k < kAsciiRun; ++k) out[k] = run[k];
+}
+
+// A step of the loop below writes at most this many units.
+constexpr size_t kMaxStepUnits = kAsciiRun;
+
+// Decodes from `i` into `out` until the input ends or `out` has no room for another step;
+// returns the units written. Stops only between sequences, so decoding can resume at `i`.
+size_t DecodeSome(const unsigned char* in, size_t size, size_t& i, char16_t* out, size_t room) {
+  size_t written = 0;
+  while (i < size && room - written >= kMaxStepUnits) {
+    if (size - i >= kAsciiRun && (Load64(in + i) & kNonAsciiBytes) == 0) {
+      WidenAsciiRun(in + i, out + written);
+      i += kAsciiRun;
+      written += kAsciiRun;
+    } else if (in[i] < 0x80) {
+      out[written++] = in[i++];
+    } else if (DecodeThreeBytes(in, size, i, out + written)) {
+      ++written;
+    } else {
+      written += DecodeSequence(in, size, i, out + written);
+    }
+  }
+  return written;
+}
+
+// --- UTF-16 to UTF-8 ---
+
+size_t SurrogatePairs(std::u16string_view text) {
+  size_t pairs = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1])) ++pairs, ++i;
+  }
+  return pairs;
+}
+
+// The exact length of the UTF-8 form: every unit as if alone (a surrogate as the three bytes
+// of U+FFFD), less two bytes for each pair, which takes four bytes instead of six.
+size_t Utf8Length(std::u16string_view text) {
+  size_t length = 0;
+  size_t surrogates = 0;
+  for (const char16_t c : text) {
+    length += 1 + (c >= 0x80) + (c >= 0x800);
+    surrogates += IsSurrogate(c);
+  }
+  return surrogates == 0 ? length : length - 2 * SurrogatePairs(text);
+}
+
+// Writes one code point; returns the bytes written.
+size_t WriteUtf8(uint32_t cp, char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+bool IsAsciiRun(const char16_t* at) {
+  return ((Load64(at) | Load64(at + kAsciiRun / 2)) & kNonAsciiUnits) == 0;
+}
+
+// Narrowed through a local copy, for the reason WidenAsciiRun gives.
+void NarrowAsciiRun(const char16_t* in, char* out) {
+  char16_t run[kAsciiRun];
+  std::memcpy(run, in, sizeof run);
+  for (size_t k = 0; k < kAsciiRun; ++k) out[k] = static_cast<char>(run[k]);
+}
+
+// Encodes the whole text into `out`, which has room for Utf8Length(text) bytes; returns the
+// bytes written.
+size_t EncodeInto(std::u16string_view text, char* const start) {
+  char* out = start;
+  const char16_t* in = text.data();
+  const size_t size = text.size();
+  size_t i = 0;
+  while (i < size) {
+    if (size - i >= kAsciiRun && IsAsciiRun(in + i)) {
+      NarrowAsciiRun(in + i, out);
+      i += kAsciiRun;
+      out += kAsciiRun;
+    } else if (!IsSurrogate(in[i])) {
+      out += WriteUtf8(in[i], out);
+      ++i;
+    } else if (IsHighSurrogate(in[i]) && i + 1 < size && IsLowSurrogate(in[i + 1])) {
+      out += WriteUtf8(0x10000 + ((uint32_t{in[i]} - 0xD800) << 10) + (in[i + 1] - 0xDC00), out);
+      i += 2;
+    } else {
+      out += WriteUtf8(kReplacement, out);
+      ++i;
+    }
+  }
+  return static_cast<size_t>(out - start);
 }
 
 }  // namespace
 
+// A short text is written into room for its longest form (three bytes a unit, a pair takes
+// four) and the rest given back, which spares the pass that measures it; a long one is
+// measured first so as to touch no memory it will not fill.
+void AppendToUtf8(std::u16string_view text, std::string& out) {
+  constexpr size_t kShortText = 4096;
+  const size_t start = out.size();
+  out.resize(start + (text.size() <= kShortText ? 3 * text.size() : Utf8Length(text)));
+  out.resize(start + EncodeInto(text, out.data() + start));
+}
+
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      AppendUtf8(out, 0x10000 + ((uint32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      AppendUtf8(out, IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacement : c);
-    }
-  }
+  AppendToUtf8(text, out);
   return out;
+}
+
+// Decoding goes through a block on the stack: a short text (a line, a name) then becomes a
+// string of its exact size, and a long one reserves once the most it can need (one unit a
+// byte) without touching memory it will not fill.
+void AppendFromUtf8(std::string_view bytes, std::u16string& out) {
+  constexpr size_t kBlockUnits = 4096;
+  char16_t block[kBlockUnits];
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t i = 0;
+  size_t units = DecodeSome(in, bytes.size(), i, block, kBlockUnits);
+  if (i < bytes.size()) out.reserve(out.size() + units + (bytes.size() - i));
+  out.append(block, units);
+  while (i < bytes.size()) {
+    units = DecodeSome(in, bytes.size(), i, block, kBlockUnits);
+    out.append(block, units);
+  }
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
   std::u16string out;
-  out.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      out.push_back(byte);
-      ++i;
-    } else {
-      AppendUtf16(out, DecodeSequence(bytes, i));
-    }
-  }
+  AppendFromUtf8(bytes, out);
   return out;
 }
 

@@ -55,6 +55,36 @@ class ConsolePlatformTest : public ::testing::Test {
   ConsolePlatform platform_;
 };
 
+// The clipboard of the unattended run is standard output, in UTF-8 with LF line ends. A large
+// text goes out a block at a time: no pair of surrogates or CR LF may be split between blocks.
+TEST(ConsoleClipboard, LargeTextGoesOutAsUtf8WithLineFeeds) {
+  struct Piece {
+    Text text;
+    Text onStream;
+  };
+  const Piece pieces[] = {
+      {u"日本語\r\n", u"日本語\n"}, {u"cr\r", u"cr\n"}, {u"\r\r\n", u"\n\n"},
+      {Text(16383, u'x') + u"\U0001F600", Text(16383, u'x') + u"\U0001F600"}, {u"lf\n", u"lf\n"},
+      {Text(16384, u'y') + u"\r\n", Text(16384, u'y') + u"\n"},
+      {Text(1, 0xDC00) + u"lone", Text(1, 0xDC00) + u"lone"},
+  };
+  Text text, onStream;
+  for (int round = 0; text.size() < 300000; ++round) {
+    const Piece& piece = pieces[round % std::size(pieces)];
+    text += piece.text;
+    onStream += piece.onStream;
+  }
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  ConsolePlatform(out, stderr, stdin).SetClipboardText(text);
+  std::rewind(out);
+  std::string bytes;
+  char block[4096];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, out)) > 0;) bytes.append(block, got);
+  std::fclose(out);
+  EXPECT_TRUE(bytes == ToUtf8(onStream));
+}
+
 TEST_F(ConsolePlatformTest, OpenInApplicationPassesThePathAsOneArgument) {
   const std::string record = dir_.PathOf("record");
   const Text application = FromUtf8(WriteRecorder(dir_, "bin/recorder", record));

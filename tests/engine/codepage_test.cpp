@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "engine/codepage_internal.h"
 
 namespace quillet {
 namespace {
@@ -159,6 +162,38 @@ TEST(CodePageTest, OneBadByteInALargeBufferReplacesOneCharacter) {
     bytes[bytes.find('Q')] = '\xFF';
     EXPECT_TRUE(DecodeBytes(bytes, codePage) == expected) << codePage;
   }
+}
+
+// Large CP932 texts convert through tables read from iconv; they must say exactly what iconv
+// says, replacements included, for every byte pair and every unit.
+TEST(CodePageTest, Cp932TablesGiveIconvsResults) {
+  std::string bytes;
+  for (int lead = 0; lead < 256; ++lead) {
+    for (int trail = 0; trail < 256; ++trail) {
+      bytes += static_cast<char>(lead);
+      bytes += static_cast<char>(trail);
+      if (trail % 7 == 0) bytes += "ascii";  // realigns pairs that iconv split
+    }
+  }
+  std::mt19937 random(932);
+  for (int i = 0; i < 100000; ++i) bytes += static_cast<char>(random() & 0xFF);
+  std::u16string byTables, byIconv;
+  ASSERT_TRUE(codepage::DecodeCp932ByTables(bytes, byTables));
+  codepage::DecodeThroughIconv(bytes, codepage::Charset::kCp932, byIconv);
+  EXPECT_TRUE(byTables == byIconv);
+
+  std::u16string text;
+  for (int unit = 1; unit < 0x10000; ++unit) {
+    text += static_cast<char16_t>(unit);
+    if (unit % 5 == 0) text += u"plain text";
+  }
+  // Pairs, lone halves and tag characters, which iconv drops rather than replaces.
+  text += u"\U0001F600x\U000E0041y\U000E007F";
+  text += std::u16string{0xD800, u'z', 0xDC00, 0xDBFF, 0xDBFF, 0xDFFF};
+  std::string encodedByTable, encodedByIconv;
+  ASSERT_TRUE(codepage::EncodeCp932ByTable(text, encodedByTable));
+  codepage::EncodeThroughIconv(text, codepage::Charset::kCp932, encodedByIconv);
+  EXPECT_TRUE(encodedByTable == encodedByIconv);
 }
 
 TEST(CodePageTest, OutputCodePages) {

@@ -171,6 +171,40 @@ TEST_F(LoaderTest, BinaryFileLoadsWithoutFailing) {
   EXPECT_FALSE(cv_.SourceLines.empty());
 }
 
+// Large files are decoded a block of whole lines at a time: the lines must be those of the
+// whole text, whatever ends the lines, however long they are and wherever bad bytes stand.
+TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
+  struct Case {
+    const char* Label;
+    const char* Prefix;
+    const char* Declared;
+    const char* EncodeAs;
+    int CodePage;  // the decoding the lines must match; 0: the default one
+  };
+  const Case cases[] = {
+      {"Shift_JIS", "", "shift_jis", "CP932", 932},
+      {"EUC-JP", "", "euc-jp", "EUC-JP", 20932},
+      {"UTF-8", "", "utf-8", "UTF-8", 65001},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF", "utf-8", "UTF-8", 0},
+  };
+  const std::string breaks[] = {"\r\n", "\n", "\r", "\n\n", "\r\r\n"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::string bytes = c.Prefix + Convert(std::string("<head><meta charset=\"") + c.Declared +
+                                               "\"></head>\n", "UTF-8", c.EncodeAs);
+    for (int line = 0; bytes.size() < 400000; ++line) {
+      const std::string text = line % 97 == 0 ? std::string(70000, 'x') : "<p>日本語の行 " + std::to_string(line);
+      bytes += Convert(text, "UTF-8", c.EncodeAs);
+      if (line % 13 == 0) bytes += "\x81";  // a lead byte cut short, or a stray byte
+      if (line % 29 == 0) bytes += "\xFF\xE6";
+      bytes += breaks[line % std::size(breaks)];
+    }
+    const Text expected = c.CodePage == 0 ? DecodeDefault(bytes) : DecodeBytes(bytes, c.CodePage);
+    ASSERT_TRUE(LoadDocument(cv_, Write("large.html", bytes)));
+    EXPECT_TRUE(cv_.SourceLines == SplitLines(expected));
+  }
+}
+
 TEST_F(LoaderTest, UnreadableItemsThrowSystemError) {
   fs::create_directory(root_ / "folder.html");
   fs::create_directory(root_ / "folder.url");

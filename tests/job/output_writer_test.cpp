@@ -92,6 +92,19 @@ TEST_F(WriterFolder, JapaneseTextDecodesBackInEveryEncoding) {
   }
 }
 
+// Large outputs are encoded a block of lines at a time: the file must hold exactly the bytes
+// of the whole text, with one byte-order mark and every shift state as the whole text has it.
+TEST_F(WriterFolder, LargeOutputIsTheEncodingOfTheWholeText) {
+  const Text pieces[] = {u"日本語の行", u"ｶﾀｶﾅ", u"ascii only", u"", u"\U0001F600 é ♪ " + Text(1, 0xD800)};
+  StringList lines;
+  for (size_t i = 0; i < 20000; ++i) lines.push_back(pieces[i % std::size(pieces)] + Text(i % 7, u'-'));
+  lines[9000] = Text(70000, u'漢');  // longer than a block
+  for (int codePage : {932, 50220, 20932, 65001, 1200}) {
+    ASSERT_TRUE(Write(lines, codePage, PathOf("large.txt"))) << codePage;
+    EXPECT_TRUE(Read("large.txt") == EncodeText(ClipboardText(lines), codePage)) << codePage;
+  }
+}
+
 TEST(ClipboardText, LinesEndedByCrLf) {
   EXPECT_EQ(ClipboardText({u"a", u"", u"b"}), u"a\r\n\r\nb\r\n");
   EXPECT_EQ(ClipboardText({u""}), u"\r\n");

@@ -44,5 +44,35 @@ TEST(Utf, InvalidBytesBecomeReplacementCharacters) {
   for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.text) << c.bytes.size();
 }
 
+// Long texts go through fast paths for ASCII runs and blocks of a few thousand units: joined
+// pieces, each at every alignment, must give the joined results of the pieces alone.
+TEST(Utf, LongTextsConvertAsTheirPiecesDo) {
+  const std::string pieces[] = {
+      "a\x80", "\xC3", "\xE6\x97", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\xBD",
+      "\xF4\x90\x80\x80", "\xF0\x9F\x98", "\xF0\x9F\x98\x80", "\xE6\x97\xA5\xE6\x9C\xAC",
+      "\xC3\xA9", "\xEF\xBB\xBF", "plain",
+  };
+  std::string bytes;
+  std::u16string expected;
+  for (int round = 0; bytes.size() < 20000; ++round) {
+    const std::string& piece = pieces[round % std::size(pieces)];
+    // An ASCII gap of 0 to 16 bytes, which no sequence can take in, shifts the alignment.
+    const std::string gap(round % 17, static_cast<char>('A' + round % 26));
+    bytes += piece + gap;
+    expected += FromUtf8(piece) + FromUtf8(gap);
+  }
+  EXPECT_TRUE(FromUtf8(bytes) == expected);
+
+  const std::u16string units[] = {u"x", u"\u00E9", u"\u65E5", u"\U0001F600", {0xD83D}, {0xDE00}};
+  std::u16string text;
+  std::string encoded;
+  for (int round = 0; text.size() < 20000; ++round) {
+    const std::u16string piece = units[round % std::size(units)] + std::u16string(1 + round % 11, u'.');
+    text += piece;
+    encoded += ToUtf8(piece);
+  }
+  EXPECT_TRUE(ToUtf8(text) == encoded);
+}
+
 }  // namespace
 }  // namespace quillet
