@@ -30,29 +30,46 @@ size_t PieceLength(TextView text) {
   return length == kPieceUnits && IsHighSurrogate(text[length - 1]) ? length - 1 : length;
 }
 
-// Calls `put` with the stream bytes of `text`, in blocks of about kBlockBytes.
+// Gathers the stream bytes of texts and hands them to `put` in blocks of about kBlockBytes.
 template <class Put>
-void ConvertForStream(TextView text, Put put) {
-  std::string block;
-  while (!text.empty()) {
-    const size_t length = PieceLength(text);
-    AppendToUtf8(text.substr(0, length), block);
-    text.remove_prefix(length);
-    if (!text.empty() && text.front() == u'\r') {
-      block += '\n';
-      text.remove_prefix(text.starts_with(u"\r\n") ? 2 : 1);
-    }
-    if (block.size() >= kBlockBytes) {
-      put(std::string_view(block));
-      block.clear();
+class StreamBlocks {
+ public:
+  explicit StreamBlocks(Put put) : put_(put) {}
+
+  void Add(TextView text) {
+    while (!text.empty()) {
+      const size_t length = PieceLength(text);
+      AppendToUtf8(text.substr(0, length), block_);
+      text.remove_prefix(length);
+      if (!text.empty() && text.front() == u'\r') {
+        block_ += '\n';
+        text.remove_prefix(text.starts_with(u"\r\n") ? 2 : 1);
+      }
+      if (block_.size() >= kBlockBytes) Flush();
     }
   }
-  if (!block.empty()) put(std::string_view(block));
-}
+
+  // The end of a line ended by CR LF.
+  void AddLineEnd() {
+    block_ += '\n';
+    if (block_.size() >= kBlockBytes) Flush();
+  }
+
+  void Flush() {
+    if (!block_.empty()) put_(std::string_view(block_));
+    block_.clear();
+  }
+
+ private:
+  Put put_;
+  std::string block_;
+};
 
 std::string ToStreamText(TextView text) {
   std::string bytes;
-  ConvertForStream(text, [&](std::string_view block) { bytes += block; });
+  StreamBlocks blocks([&](std::string_view block) { bytes += block; });
+  blocks.Add(text);
+  blocks.Flush();
   return bytes;
 }
 
@@ -71,8 +88,19 @@ MessageAnswer ConsolePlatform::ShowMessage(TextView caption, TextView text, Mess
 }
 
 void ConsolePlatform::SetClipboardText(TextView text) {
-  ConvertForStream(text,
-                   [&](std::string_view block) { std::fwrite(block.data(), 1, block.size(), out_); });
+  StreamBlocks blocks([&](std::string_view block) { std::fwrite(block.data(), 1, block.size(), out_); });
+  blocks.Add(text);
+  blocks.Flush();
+  std::fflush(out_);
+}
+
+void ConsolePlatform::SetClipboardLines(const StringList& lines) {
+  StreamBlocks blocks([&](std::string_view block) { std::fwrite(block.data(), 1, block.size(), out_); });
+  for (const Text& line : lines) {
+    blocks.Add(line);
+    blocks.AddLineEnd();
+  }
+  blocks.Flush();
   std::fflush(out_);
 }
 

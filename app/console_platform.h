@@ -16,6 +16,8 @@ class ConsolePlatform : public Platform {
 
   MessageAnswer ShowMessage(TextView caption, TextView text, MessageIcon icon, MessageButtons buttons) override;
   void SetClipboardText(TextView text) override;
+  // Each line goes out as it is converted: a large output needs no joined copy.
+  void SetClipboardLines(const StringList& lines) override;
   bool ClipboardText(Text& text) override;
   void ProcessMessages() override {}
   bool EscapeHeld() override { return false; }

@@ -17,7 +17,6 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-self="$root/bench/$(basename "$0")"
 corpus="$root/../shared/corpus"
 
 # The same locale for every tool, and a '.' in $EPOCHREALTIME.
@@ -71,39 +70,42 @@ tool_command() {
   esac
 }
 
-# Runs TOOL over the documents of LIST (path, encoding, UTF-8 copy; tab-separated), one
-# process per document, or in MODE batch all of them in one quillet run with joining on.
-# Writes "documents failed timed_out" to STATUS and the text to OUT. This is the body that
-# /usr/bin/time measures, so it does nothing but run the tool.
-run_group() {
-  local tool=$1 mode=$2 list=$3 status=$4 out=$5
-  local total=0 failed=0 timed_out=0 rc file enc utf8
-  : >"$out"
-  if [[ $mode == batch ]]; then
-    local files=()
-    while IFS=$'\t' read -r file enc utf8; do files+=("$file"); done <"$list"
-    total=${#files[@]}
-    rc=0
-    timeout "$LIMIT" "$QUILLET_BIN" "-I$WORK/join.ini" "${files[@]}" >>"$out" 2>>"$WORK/errors.log" </dev/null || rc=$?
-    if ((rc == 124)); then timed_out=$total; elif ((rc != 0)); then failed=$total; fi
-  else
-    while IFS=$'\t' read -r file enc utf8; do
-      total=$((total + 1))
-      tool_command "$tool" "$file" "$enc" "$utf8"
-      rc=0
-      timeout "$LIMIT" "${CMD[@]}" >>"$out" 2>>"$WORK/errors.log" </dev/null || rc=$?
-      if ((rc == 124)); then timed_out=$((timed_out + 1)); elif ((rc != 0)); then failed=$((failed + 1)); fi
-      if ((rc != 0)); then printf '%s exit %d: %s\n' "$tool" "$rc" "$file" >>"$WORK/errors.log"; fi
-    done <"$list"
-  fi
-  echo "$total $failed $timed_out" >"$status"
+# Runs CMD once, its output appended to OUT, and appends "wall_s cpu_s peak_kib exit_status"
+# to TIMES. bench/runstat.c starts the tool itself and reads the clock right around it, so
+# the figures hold the tool's own start, work and exit, and nothing of this script.
+run_once() {
+  local out=$1 times=$2 figures
+  figures=$("$RUNSTAT" "$LIMIT" "$out" "${CMD[@]}" 2>>"$WORK/errors.log" </dev/null)
+  echo "$figures" >>"$times"
+  local rc=${figures##* }
+  if ((rc != 0)); then printf '%s exit %d: %s\n' "${CMD[0]}" "$rc" "${CMD[*]: -1}" >>"$WORK/errors.log"; fi
 }
 
-if [[ ${1:-} == --run-group ]]; then
-  shift
-  run_group "$@"
-  exit 0
-fi
+# Runs TOOL over the documents of LIST (path, encoding, UTF-8 copy; tab-separated), one
+# process per document, or in MODE batch all of them in one quillet run with joining on.
+# Writes "wall_s cpu_s peak_kib documents failed timed_out" to RESULT and the text to OUT.
+run_group() {
+  local tool=$1 mode=$2 list=$3 result=$4 out=$5 times="$WORK/times" file enc utf8
+  local files=() encodings=() copies=()
+  : >"$out"
+  : >"$times"
+  while IFS=$'\t' read -r file enc utf8; do files+=("$file"); encodings+=("$enc"); copies+=("$utf8"); done <"$list"
+  if [[ $mode == batch ]]; then
+    CMD=("$QUILLET_BIN" "-I$WORK/join.ini" "${files[@]}")
+    run_once "$out" "$times"
+  else
+    local i
+    for ((i = 0; i < ${#files[@]}; i++)); do
+      tool_command "$tool" "${files[i]}" "${encodings[i]}" "${copies[i]}"
+      run_once "$out" "$times"
+    done
+  fi
+  # A batch run stands for all its documents.
+  awk -v n="${#files[@]}" -v batch="$([[ $mode == batch ]] && echo 1 || echo 0)" '
+    { wall += $1; cpu += $2; if ($3 > rss) rss = $3
+      if ($4 == 124) timedOut += batch ? n : 1; else if ($4 != 0) failed += batch ? n : 1 }
+    END { printf "%.4f %.3f %d %d %d %d\n", wall, cpu, rss, n, failed, timedOut }' "$times" >"$result"
+}
 
 # ---------------------------------------------------------------------------------------
 # Set-up
@@ -114,7 +116,6 @@ install_peers() {
     dpkg-query -W -f='${Status}' "${PACKAGE[$tool]}" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("${PACKAGE[$tool]}")
   done
-  [[ -x /usr/bin/time ]] || missing+=(time)
   ((${#missing[@]} == 0)) && return 0
   local sudo=""
   if [[ $(id -u) -ne 0 ]]; then
@@ -125,6 +126,14 @@ install_peers() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
     say "apt-get could not install every package; missing tools are reported as such"
+}
+
+# The program that times one process; see bench/runstat.c.
+build_runstat() {
+  RUNSTAT="$WORK/runstat"
+  if [[ ! -x $RUNSTAT || $root/bench/runstat.c -nt $RUNSTAT ]]; then
+    cc -O2 -o "$RUNSTAT" "$root/bench/runstat.c" || { say "cannot build bench/runstat.c"; exit 1; }
+  fi
 }
 
 build_quillet() {
@@ -223,19 +232,16 @@ seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", b - a }'; 
 # largest peak RSS KiB, output bytes, note.
 measure() {
   local tool=$1 mode=$2 group=$3
-  local list="$WORK/lists/$group.tsv" stats="$WORK/stats" status="$WORK/status"
+  local list="$WORK/lists/$group.tsv" result="$WORK/result"
   local out="$WORK/out/$tool-$mode-$group.txt" label=$tool
   [[ $mode == batch ]] && label="$tool (batch)"
   say "$label on ${CAPTION[$group]}"
-  local walls=() cpus=() peak=0 note="" rep t0 t1 rss user sys total failed timed_out
+  local walls=() cpus=() peak=0 note="" rep wall cpu rss total failed timed_out
   for ((rep = 1; rep <= REPS; rep++)); do
-    t0=$EPOCHREALTIME
-    /usr/bin/time -f "%M %U %S" -o "$stats" "$self" --run-group "$tool" "$mode" "$list" "$status" "$out"
-    t1=$EPOCHREALTIME
-    read -r rss user sys <"$stats"
-    read -r total failed timed_out <"$status"
-    walls+=("$(seconds_between "$t0" "$t1")")
-    cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')")
+    run_group "$tool" "$mode" "$list" "$result" "$out"
+    read -r wall cpu rss total failed timed_out <"$result"
+    walls+=("$wall")
+    cpus+=("$cpu")
     ((rss > peak)) && peak=$rss
     if ((timed_out > 0)); then note="timed out (> $LIMIT s) on $timed_out of $total"; break; fi
     if ((failed > 0)); then note="failed on $failed of $total"; break; fi
@@ -273,18 +279,15 @@ measure_all() {
 
 # Median and fastest wall time in ms of SMALL_RUNS conversions of one page, per process.
 small_page() {
-  local tool=$1 page=$2 runs=() t0 t1 i rc=0
+  local tool=$1 page=$2 runs=() i wall cpu rss rc
   for ((i = 0; i < SMALL_RUNS; i++)); do
     if [[ $tool == quillet-startup ]]; then CMD=("$QUILLET_BIN"); else tool_command "$tool" "$page" UTF-8 "$page"; fi
-    t0=$EPOCHREALTIME
-    rc=0
-    timeout "$LIMIT" "${CMD[@]}" >/dev/null 2>&1 </dev/null || rc=$?
-    t1=$EPOCHREALTIME
+    read -r wall cpu rss rc < <("$RUNSTAT" "$LIMIT" /dev/null "${CMD[@]}" 2>/dev/null </dev/null)
     # Without inputs quillet stops with status 2 once it has started: that is the point.
     if ((rc != 0)) && ! [[ $tool == quillet-startup && $rc == 2 ]]; then
       printf '%s\t\t\tfailed (exit %d)\n' "$tool" "$rc"; return
     fi
-    runs+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) * 1000 }')")
+    runs+=("$(awk -v s="$wall" 'BEGIN { print s * 1000 }')")
   done
   printf '%s\t%.1f\t%.1f\t\n' "$tool" "$(printf '%s\n' "${runs[@]}" | median)" \
     "$(printf '%s\n' "${runs[@]}" | sort -g | head -1)"
@@ -307,7 +310,9 @@ print_report() {
   echo "## Throughput and memory"
   echo
   echo "One process per document unless marked batch; wall time is the median of $REPS runs"
-  echo "(MB = 10^6 bytes of input; peak memory is the largest resident set of one process)."
+  echo "of the group, each the sum of its processes' times, read right around each process"
+  echo "(bench/runstat.c starts them). MB = 10^6 bytes of input; peak memory is the largest"
+  echo "resident set of one process."
   echo "\"vs fastest peer\" divides the tool's MB/s by the best MB/s of the other tools on the"
   echo "same group: above 1 is faster than every peer."
   echo
@@ -334,8 +339,8 @@ print_report() {
   echo "lynx -assume_charset/-assume_local_charset, Python html2text its encoding argument;"
   echo "pandoc and html2text read UTF-8 copies made with iconv before the runs (not timed)."
   echo "Tool options: html2text -nobs -utf8 -nometa; w3m -dump -T text/html -O UTF-8;"
-  echo "lynx -dump -force_html; pandoc -f html -t plain; /usr/bin/python3 -m html2text. Every run goes"
-  echo "through timeout $LIMIT; stderr of failed runs is in $WORK/errors.log."
+  echo "lynx -dump -force_html; pandoc -f html -t plain; /usr/bin/python3 -m html2text. A run is stopped"
+  echo "after $LIMIT s; stderr of failed runs is in $WORK/errors.log."
   echo
   echo "## One small page ($SMALL_PAGE_BYTES bytes, samples/sample.html), $SMALL_RUNS runs"
   echo
@@ -349,6 +354,7 @@ print_report() {
 main() {
   mkdir -p "$WORK"
   install_peers
+  build_runstat
   build_quillet
   prepare_quillet_settings
   prepare_inputs

@@ -83,7 +83,7 @@ class Job {
       if (settings_.openApp && !settings_.appName.empty() && !platform_.OpenInApplication(settings_.appName, path))
         throw JobError(messages::kCannotOpenOutput);
     }
-    if (settings_.naming.Destination == 0) platform_.SetClipboardText(ClipboardText(cv_.OutLines));
+    if (settings_.naming.Destination == 0) platform_.SetClipboardLines(cv_.OutLines);
     if (settings_.kill) DeleteSources();
     platform_.Pause(500);
   }

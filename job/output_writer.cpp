@@ -10,6 +10,7 @@
 
 #include "engine/codepage.h"
 #include "job/naming.h"
+#include "job/platform.h"
 #include "util/utf.h"
 
 namespace quillet {
@@ -109,6 +110,8 @@ Text ClipboardText(const StringList& lines) {
   }
   return text;
 }
+
+void Platform::SetClipboardLines(const StringList& lines) { SetClipboardText(quillet::ClipboardText(lines)); }
 
 bool WriteOutput(const Converter& cv, TextView path) {
   const int codePage = OutputEncoding(cv.OutputCodePage);

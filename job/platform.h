@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "util/string_list.h"
 #include "util/text.h"
 
 namespace quillet {
@@ -22,6 +23,9 @@ class Platform {
                                     MessageButtons buttons) = 0;
   // Puts Unicode text on the clipboard.
   virtual void SetClipboardText(TextView text) = 0;
+  // Puts the lines on the clipboard, each ended by CR LF: the text ClipboardText makes of
+  // them, which is what this does unless a platform can take the lines one at a time.
+  virtual void SetClipboardLines(const StringList& lines);
   // Text on the clipboard, and whether there is any.
   virtual bool ClipboardText(Text& text) = 0;
   // Lets the window handle its pending messages once.

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "job/output_writer.h"
 #include "tests/support/temp_dir.h"
 #include "util/utf.h"
 #include "tests/support/scoped_env.h"
@@ -55,6 +56,21 @@ class ConsolePlatformTest : public ::testing::Test {
   ConsolePlatform platform_;
 };
 
+// What the console platform writes to standard output during `call`.
+template <class Call>
+std::string StreamOf(Call call) {
+  std::FILE* out = std::tmpfile();
+  if (!out) return "no temporary file";
+  ConsolePlatform platform(out, stderr, stdin);
+  call(platform);
+  std::rewind(out);
+  std::string bytes;
+  char block[4096];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, out)) > 0;) bytes.append(block, got);
+  std::fclose(out);
+  return bytes;
+}
+
 // The clipboard of the unattended run is standard output, in UTF-8 with LF line ends. A large
 // text goes out a block at a time: no pair of surrogates or CR LF may be split between blocks.
 TEST(ConsoleClipboard, LargeTextGoesOutAsUtf8WithLineFeeds) {
@@ -74,15 +90,16 @@ TEST(ConsoleClipboard, LargeTextGoesOutAsUtf8WithLineFeeds) {
     text += piece.text;
     onStream += piece.onStream;
   }
-  std::FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  ConsolePlatform(out, stderr, stdin).SetClipboardText(text);
-  std::rewind(out);
-  std::string bytes;
-  char block[4096];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, out)) > 0;) bytes.append(block, got);
-  std::fclose(out);
-  EXPECT_TRUE(bytes == ToUtf8(onStream));
+  EXPECT_TRUE(StreamOf([&](Platform& platform) { platform.SetClipboardText(text); }) == ToUtf8(onStream));
+
+  // The job hands over its lines, which go out one at a time: the bytes of their joined text.
+  StringList lines;
+  for (int round = 0; lines.size() < 100; ++round) {
+    const Piece& piece = pieces[round % std::size(pieces)];
+    lines.push_back(piece.text.substr(0, piece.text.size() - round % 2));
+  }
+  EXPECT_TRUE(StreamOf([&](Platform& platform) { platform.SetClipboardLines(lines); }) ==
+              StreamOf([&](Platform& platform) { platform.SetClipboardText(ClipboardText(lines)); }));
 }
 
 TEST_F(ConsolePlatformTest, OpenInApplicationPassesThePathAsOneArgument) {
