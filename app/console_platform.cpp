@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/spawn.h"
 #include "app/trash.h"
 #include "engine/download.h"
+#include "util/text_scan.h"
 #include "util/utf.h"
 
 namespace quillet {
@@ -26,7 +28,7 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 // halves of a surrogate pair (each half alone would become U+FFFD).
 size_t PieceLength(TextView text) {
   const size_t limit = std::min(text.size(), kPieceUnits);
-  const size_t length = std::min(text.substr(0, limit).find(u'\r'), limit);
+  const size_t length = std::min(FindUnit(text.substr(0, limit), 0, u'\r'), limit);
   return length == kPieceUnits && IsHighSurrogate(text[length - 1]) ? length - 1 : length;
 }
 
@@ -34,35 +36,40 @@ size_t PieceLength(TextView text) {
 template <class Put>
 class StreamBlocks {
  public:
-  explicit StreamBlocks(Put put) : put_(put) {}
+  explicit StreamBlocks(Put put) : put_(put), block_(new char[kCapacity]) {}
 
   void Add(TextView text) {
     while (!text.empty()) {
       const size_t length = PieceLength(text);
-      AppendToUtf8(text.substr(0, length), block_);
+      if (used_ + MaxUtf8Length(length) + 1 > kCapacity) Flush();
+      used_ += WriteUtf8(text.substr(0, length), block_.get() + used_);
       text.remove_prefix(length);
       if (!text.empty() && text.front() == u'\r') {
-        block_ += '\n';
+        block_[used_++] = '\n';
         text.remove_prefix(text.starts_with(u"\r\n") ? 2 : 1);
       }
-      if (block_.size() >= kBlockBytes) Flush();
+      if (used_ >= kBlockBytes) Flush();
     }
   }
 
   // The end of a line ended by CR LF.
   void AddLineEnd() {
-    block_ += '\n';
-    if (block_.size() >= kBlockBytes) Flush();
+    block_[used_++] = '\n';
+    if (used_ >= kBlockBytes) Flush();
   }
 
   void Flush() {
-    if (!block_.empty()) put_(std::string_view(block_));
-    block_.clear();
+    if (used_ > 0) put_(std::string_view(block_.get(), used_));
+    used_ = 0;
   }
 
  private:
+  // A block, and the longest piece with its line end after it.
+  static constexpr size_t kCapacity = kBlockBytes + MaxUtf8Length(kPieceUnits) + 1;
+
   Put put_;
-  std::string block_;
+  std::unique_ptr<char[]> block_;
+  size_t used_ = 0;
 };
 
 std::string ToStreamText(TextView text) {

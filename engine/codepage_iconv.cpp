@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/codepage_internal.h"
 
@@ -475,7 +476,22 @@ bool EncodeCp932ByTable(std::u16string_view text, std::string& out) {
   return table != nullptr;
 }
 
+// Every charset here reads and writes ASCII as it is (a test holds iconv to that), and a
+// short document or its head is often ASCII alone: such a buffer needs no descriptor, which
+// spares the loading of the platform's conversion tables.
+template <class Units>
+bool IsAscii(const Units& units) {
+  for (const auto unit : units) {
+    if (static_cast<std::make_unsigned_t<typename Units::value_type>>(unit) >= 0x80) return false;
+  }
+  return true;
+}
+
 void DecodeWithIconv(std::string_view bytes, Charset charset, std::u16string& out) {
+  if (IsAscii(bytes)) {
+    out.append(bytes.begin(), bytes.end());
+    return;
+  }
   thread_local size_t cp932Decoded = 0;
   if (charset == Charset::kCp932 &&
       TablesPay(cp932Decoded, bytes.size(), kDecodeTablesPayAfterBytes) &&
@@ -486,6 +502,10 @@ void DecodeWithIconv(std::string_view bytes, Charset charset, std::u16string& ou
 }
 
 void EncodeWithIconv(std::u16string_view text, Charset charset, std::string& out) {
+  if (IsAscii(text)) {
+    out.append(text.begin(), text.end());
+    return;
+  }
   thread_local size_t cp932Encoded = 0;
   if (charset == Charset::kCp932 &&
       TablesPay(cp932Encoded, text.size(), kEncodeTablePaysAfterUnits) &&

@@ -17,6 +17,7 @@
 #include "engine/url_encode.h"
 #include "util/datetime.h"
 #include "util/path.h"
+#include "util/text_scan.h"
 #include "util/utf.h"
 
 namespace quillet {
@@ -127,10 +128,14 @@ size_t BlockEnd(std::string_view bytes) {
   return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
 }
 
-// A block of UTF-8 goes to FromUtf8, which keeps a leading U+FEFF (a byte-order mark is only
-// dropped at the start of the file, before the first block).
-Text DecodeBlock(std::string_view block, int codePage) {
-  return codePage == 65001 ? FromUtf8(block) : DecodeBytes(block, codePage);
+// UTF-8 goes straight from each line's bytes to its text: no byte of a sequence is a CR or
+// an LF, so a sequence cut short by a line end gives the U+FFFD the whole text would.
+void AppendUtf8Lines(std::string_view bytes, StringList& lines) {
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = std::min(FindEitherByte(bytes, start, '\r', '\n'), bytes.size());
+    AppendFromUtf8(bytes.substr(start, end - start), lines.emplace_back());
+    start = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
+  }
 }
 
 StringList LinesByBlocks(std::string_view bytes, int codePage) {
@@ -138,9 +143,13 @@ StringList LinesByBlocks(std::string_view bytes, int codePage) {
   StringList lines;
   // Each line but the last ends at a CR or an LF, so counting both bounds the lines.
   lines.reserve(Occurrences(bytes, '\r') + Occurrences(bytes, '\n') + 1);
+  if (codePage == 65001) {
+    AppendUtf8Lines(bytes, lines);
+    return lines;
+  }
   while (!bytes.empty()) {
     const size_t end = BlockEnd(bytes);
-    for (Text& line : SplitLines(DecodeBlock(bytes.substr(0, end), codePage))) {
+    for (Text& line : SplitLines(DecodeBytes(bytes.substr(0, end), codePage))) {
       lines.push_back(std::move(line));
     }
     bytes.remove_prefix(end);

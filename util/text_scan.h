@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "util/text.h"
 
@@ -13,6 +14,10 @@ size_t FindEither(TextView text, size_t from, char16_t a, char16_t b);
 
 // Position of the first `c` at or after `from`; TextView::npos when there is none.
 inline size_t FindUnit(TextView text, size_t from, char16_t c) { return FindEither(text, from, c, c); }
+
+// Position of the first byte `a` or `b` at or after `from`; std::string_view::npos when
+// there is none.
+size_t FindEitherByte(std::string_view bytes, size_t from, char a, char b);
 
 // Whether `c` occurs twice in a row somewhere in `text`.
 bool HasDoubled(TextView text, char16_t c);

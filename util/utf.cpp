@@ -1,6 +1,10 @@
 // Both directions run over whole documents, so they work by index into memory sized once and
-// take runs of ASCII (most of any HTML file) eight units at a time.
+// take runs of ASCII (most of any HTML file) sixteen units at a time.
 #include "util/utf.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -11,18 +15,8 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-// The top bit of each of eight bytes: zero after masking means eight ASCII bytes.
-constexpr uint64_t kNonAsciiBytes = 0x8080808080808080;
-// The bits above 0x7F of each of four UTF-16 units, in either byte order.
-constexpr uint64_t kNonAsciiUnits = 0xFF80FF80FF80FF80;
-
-constexpr size_t kAsciiRun = 8;
-
-uint64_t Load64(const void* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
+// Units taken at a time where the text is ASCII.
+constexpr size_t kAsciiRun = 16;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -92,29 +86,48 @@ bool DecodeThreeBytes(const unsigned char* in, size_t size, size_t& i, char16_t*
   return true;
 }
 
-// Widened through a local copy: `in` may alias `out` as far as the compiler knows, which
-// would otherwise reload every byte after every store.
-void WidenAsciiRun(const unsigned char* in, char16_t* out) {
-  unsigned char run[kAsciiRun];
-  std::memcpy(run, in, sizeof run);
-  for (size_t k = 0; k < kAsciiRun; ++k) out[k] = run[k];
+// Widens the kAsciiRun bytes at `in` into `out` (which has room for all of them, whatever
+// they are) and returns how many of them, from the first, are ASCII: only those count.
+size_t WidenAsciiRun(const unsigned char* in, char16_t* out) {
+#ifdef __SSE2__
+  __m128i bytes;
+  std::memcpy(&bytes, in, sizeof bytes);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+  const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + 8, &high, sizeof high);
+  const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  return nonAscii == 0 ? kAsciiRun : static_cast<size_t>(__builtin_ctz(nonAscii));
+#else
+  size_t ascii = 0;
+  while (ascii < kAsciiRun && in[ascii] < 0x80) {
+    out[ascii] = in[ascii];
+    ++ascii;
+  }
+  return ascii;
+#endif
 }
 
-// A step of the loop below writes at most this many units.
-constexpr size_t kMaxStepUnits = kAsciiRun;
+// A step of the loop below writes at most this many units: an ASCII run short of one unit,
+// then a surrogate pair.
+constexpr size_t kMaxStepUnits = kAsciiRun + 2;
 
 // Decodes from `i` into `out` until the input ends or `out` has no room for another step;
 // returns the units written. Stops only between sequences, so decoding can resume at `i`.
 size_t DecodeSome(const unsigned char* in, size_t size, size_t& i, char16_t* out, size_t room) {
   size_t written = 0;
   while (i < size && room - written >= kMaxStepUnits) {
-    if (size - i >= kAsciiRun && (Load64(in + i) & kNonAsciiBytes) == 0) {
-      WidenAsciiRun(in + i, out + written);
-      i += kAsciiRun;
-      written += kAsciiRun;
+    if (size - i >= kAsciiRun) {
+      const size_t ascii = WidenAsciiRun(in + i, out + written);
+      i += ascii;
+      written += ascii;
+      if (ascii == kAsciiRun) continue;
     } else if (in[i] < 0x80) {
       out[written++] = in[i++];
-    } else if (DecodeThreeBytes(in, size, i, out + written)) {
+      continue;
+    }
+    if (DecodeThreeBytes(in, size, i, out + written)) {
       ++written;
     } else {
       written += DecodeSequence(in, size, i, out + written);
@@ -146,7 +159,7 @@ size_t Utf8Length(std::u16string_view text) {
 }
 
 // Writes one code point; returns the bytes written.
-size_t WriteUtf8(uint32_t cp, char* out) {
+size_t WriteCodePoint(uint32_t cp, char* out) {
   if (cp < 0x80) {
     out[0] = static_cast<char>(cp);
     return 1;
@@ -169,53 +182,72 @@ size_t WriteUtf8(uint32_t cp, char* out) {
   return 4;
 }
 
-bool IsAsciiRun(const char16_t* at) {
-  return ((Load64(at) | Load64(at + kAsciiRun / 2)) & kNonAsciiUnits) == 0;
+// Narrows the kAsciiRun units at `in` into `out` (which has room for all of them, whatever
+// they are) and returns how many of them, from the first, are ASCII: only those count.
+size_t NarrowAsciiRun(const char16_t* in, char* out) {
+#ifdef __SSE2__
+  __m128i low, high;
+  std::memcpy(&low, in, sizeof low);
+  std::memcpy(&high, in + 8, sizeof high);
+  const __m128i aboveAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i asciiLow = _mm_cmpeq_epi16(_mm_and_si128(low, aboveAscii), zero);
+  const __m128i asciiHigh = _mm_cmpeq_epi16(_mm_and_si128(high, aboveAscii), zero);
+  const __m128i narrowed = _mm_packus_epi16(low, high);  // right where the units are ASCII
+  std::memcpy(out, &narrowed, sizeof narrowed);
+  const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(asciiLow, asciiHigh)));
+  return ascii == 0xFFFF ? kAsciiRun : static_cast<size_t>(__builtin_ctz(~ascii));
+#else
+  size_t ascii = 0;
+  while (ascii < kAsciiRun && in[ascii] < 0x80) {
+    out[ascii] = static_cast<char>(in[ascii]);
+    ++ascii;
+  }
+  return ascii;
+#endif
 }
 
-// Narrowed through a local copy, for the reason WidenAsciiRun gives.
-void NarrowAsciiRun(const char16_t* in, char* out) {
-  char16_t run[kAsciiRun];
-  std::memcpy(run, in, sizeof run);
-  for (size_t k = 0; k < kAsciiRun; ++k) out[k] = static_cast<char>(run[k]);
-}
+}  // namespace
 
-// Encodes the whole text into `out`, which has room for Utf8Length(text) bytes; returns the
-// bytes written.
-size_t EncodeInto(std::u16string_view text, char* const start) {
+// Room for Utf8Length(text) bytes is enough: where fewer than kAsciiRun units are left the
+// loop writes one character at a time, and where more are left so are more bytes of room.
+size_t WriteUtf8(std::u16string_view text, char* const start) {
   char* out = start;
   const char16_t* in = text.data();
   const size_t size = text.size();
   size_t i = 0;
   while (i < size) {
-    if (size - i >= kAsciiRun && IsAsciiRun(in + i)) {
-      NarrowAsciiRun(in + i, out);
-      i += kAsciiRun;
-      out += kAsciiRun;
-    } else if (!IsSurrogate(in[i])) {
-      out += WriteUtf8(in[i], out);
+    if (size - i >= kAsciiRun) {
+      const size_t ascii = NarrowAsciiRun(in + i, out);
+      i += ascii;
+      out += ascii;
+      if (ascii == kAsciiRun) continue;
+    } else if (in[i] < 0x80) {
+      *out++ = static_cast<char>(in[i++]);
+      continue;
+    }
+    if (!IsSurrogate(in[i])) {
+      out += WriteCodePoint(in[i], out);
       ++i;
     } else if (IsHighSurrogate(in[i]) && i + 1 < size && IsLowSurrogate(in[i + 1])) {
-      out += WriteUtf8(0x10000 + ((uint32_t{in[i]} - 0xD800) << 10) + (in[i + 1] - 0xDC00), out);
+      out += WriteCodePoint(0x10000 + ((uint32_t{in[i]} - 0xD800) << 10) + (in[i + 1] - 0xDC00), out);
       i += 2;
     } else {
-      out += WriteUtf8(kReplacement, out);
+      out += WriteCodePoint(kReplacement, out);
       ++i;
     }
   }
   return static_cast<size_t>(out - start);
 }
 
-}  // namespace
-
-// A short text is written into room for its longest form (three bytes a unit, a pair takes
-// four) and the rest given back, which spares the pass that measures it; a long one is
-// measured first so as to touch no memory it will not fill.
+// A short text is written into room for its longest form and the rest given back, which
+// spares the pass that measures it; a long one is measured first so as to touch no memory
+// it will not fill.
 void AppendToUtf8(std::u16string_view text, std::string& out) {
   constexpr size_t kShortText = 4096;
   const size_t start = out.size();
-  out.resize(start + (text.size() <= kShortText ? 3 * text.size() : Utf8Length(text)));
-  out.resize(start + EncodeInto(text, out.data() + start));
+  out.resize(start + (text.size() <= kShortText ? MaxUtf8Length(text.size()) : Utf8Length(text)));
+  out.resize(start + WriteUtf8(text, out.data() + start));
 }
 
 std::string ToUtf8(std::u16string_view text) {

@@ -164,6 +164,21 @@ TEST(CodePageTest, OneBadByteInALargeBufferReplacesOneCharacter) {
   }
 }
 
+// ASCII alone is converted without iconv: each charset must read and write it as it is.
+TEST(CodePageTest, IconvCharsetsKeepAscii) {
+  std::string bytes;
+  for (int byte = 0; byte < 0x80; ++byte) bytes += static_cast<char>(byte);
+  const std::u16string text(bytes.begin(), bytes.end());
+  for (const auto charset : {codepage::Charset::kCp932, codepage::Charset::kEucJpMs, codepage::Charset::kWindows1252}) {
+    std::u16string decoded;
+    codepage::DecodeThroughIconv(bytes, charset, decoded);
+    EXPECT_EQ(decoded, text) << static_cast<int>(charset);
+    std::string encoded;
+    codepage::EncodeThroughIconv(text, charset, encoded);
+    EXPECT_EQ(encoded, bytes) << static_cast<int>(charset);
+  }
+}
+
 // Large CP932 texts convert through tables read from iconv; they must say exactly what iconv
 // says, replacements included, for every byte pair and every unit.
 TEST(CodePageTest, Cp932TablesGiveIconvsResults) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quillet {
 namespace {
 
-// Every position and start of a text longer than one block of eight, against a plain loop,
+// Every position and start of a text longer than two blocks (of eight units, of sixteen
+// bytes), against a plain loop,
 // so hits in the block part, the tail and at the block edges are all checked.
 TEST(FindEither, AgreesWithAPlainSearchEverywhere) {
   for (size_t size = 0; size <= 40; ++size) {
@@ -21,6 +24,8 @@ TEST(FindEither, AgreesWithAPlainSearchEverywhere) {
             break;
           }
         ASSERT_EQ(FindEither(text, from, u'<', u'>'), expected) << size << " " << hit << " " << from;
+        const std::string bytes(text.begin(), text.end());
+        ASSERT_EQ(FindEitherByte(bytes, from, '<', '>'), expected) << size << " " << hit << " " << from;
       }
     }
   }
