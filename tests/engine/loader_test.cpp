@@ -171,33 +171,39 @@ TEST_F(LoaderTest, BinaryFileLoadsWithoutFailing) {
   EXPECT_FALSE(cv_.SourceLines.empty());
 }
 
-// Large files are decoded a block of whole lines at a time: the lines must be those of the
-// whole text, whatever ends the lines, however long they are and wherever bad bytes stand.
+// Large files are decoded a block of whole lines at a time where the code page allows: the
+// lines must be those of the whole text, whatever ends the lines, however long they are and
+// wherever bad bytes stand.
 TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
   struct Case {
     const char* Label;
     const char* Prefix;
-    const char* Declared;
+    const char* Head;  // UTF-8; "@" stands for a line longer than a block
     const char* EncodeAs;
     int CodePage;  // the decoding the lines must match; 0: the default one
   };
   const Case cases[] = {
-      {"Shift_JIS", "", "shift_jis", "CP932", 932},
-      {"EUC-JP", "", "euc-jp", "EUC-JP", 20932},
-      {"UTF-8", "", "utf-8", "UTF-8", 65001},
-      {"UTF-8 with a mark", "\xEF\xBB\xBF", "utf-8", "UTF-8", 0},
+      {"Shift_JIS declared", "", "<head><meta charset=\"shift_jis\"></head>\n", "CP932", 932},
+      {"EUC-JP declared", "", "<head><meta charset=\"euc-jp\"></head>\n", "EUC-JP", 20932},
+      {"UTF-8 declared", "", "<head><meta charset=\"utf-8\"></head>\n", "UTF-8", 65001},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF", "<head></head>\n", "UTF-8", 0},
+      {"UTF-16 with a mark", "\xFF\xFE", "<head></head>\n", "UTF-16LE", 0},
+      {"EUC-JP detected", "", "<head></head>\n", "EUC-JP", 20932},
+      {"head line longer than a block", "", "<head><meta charset=\"euc-jp\">@</head>\n", "EUC-JP", 20932},
   };
   const std::string breaks[] = {"\r\n", "\n", "\r", "\n\n", "\r\r\n"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Label);
-    std::string bytes = c.Prefix + Convert(std::string("<head><meta charset=\"") + c.Declared +
-                                               "\"></head>\n", "UTF-8", c.EncodeAs);
-    for (int line = 0; bytes.size() < 400000; ++line) {
+    std::string head = c.Head;
+    if (const size_t at = head.find('@'); at != std::string::npos) head.replace(at, 1, std::string(300000, ' '));
+    const bool utf16 = std::string_view(c.EncodeAs) == "UTF-16LE";
+    std::string bytes = c.Prefix + Convert(head, "UTF-8", c.EncodeAs);
+    for (int line = 0; bytes.size() < 1000000; ++line) {
       const std::string text = line % 97 == 0 ? std::string(70000, 'x') : "<p>日本語の行 " + std::to_string(line);
       bytes += Convert(text, "UTF-8", c.EncodeAs);
-      if (line % 13 == 0) bytes += "\x81";  // a lead byte cut short, or a stray byte
-      if (line % 29 == 0) bytes += "\xFF\xE6";
-      bytes += breaks[line % std::size(breaks)];
+      if (!utf16 && line % 13 == 0) bytes += "\x81";  // a lead byte cut short, or a stray byte
+      if (!utf16 && line % 29 == 0) bytes += "\xFF\xE6";
+      bytes += Convert(breaks[line % std::size(breaks)], "UTF-8", c.EncodeAs);
     }
     const Text expected = c.CodePage == 0 ? DecodeDefault(bytes) : DecodeBytes(bytes, c.CodePage);
     ASSERT_TRUE(LoadDocument(cv_, Write("large.html", bytes)));
