@@ -237,6 +237,11 @@ measure() {
   [[ $mode == batch ]] && label="$tool (batch)"
   say "$label on ${CAPTION[$group]}"
   local walls=() cpus=() peak=0 note="" rep wall cpu rss total failed timed_out
+  # One untimed run on the group's first document first, as a warm-up: the tool's program
+  # and its libraries are then in the page cache, and this machine's memory in the state
+  # runs leave it in, for every tool alike.
+  head -n 1 "$list" >"$WORK/lists/warm-up.tsv"
+  run_group "$tool" "$mode" "$WORK/lists/warm-up.tsv" "$result" "$WORK/out/warm-up.txt"
   for ((rep = 1; rep <= REPS; rep++)); do
     run_group "$tool" "$mode" "$list" "$result" "$out"
     read -r wall cpu rss total failed timed_out <"$result"
@@ -311,8 +316,9 @@ print_report() {
   echo
   echo "One process per document unless marked batch; wall time is the median of $REPS runs"
   echo "of the group, each the sum of its processes' times, read right around each process"
-  echo "(bench/runstat.c starts them). MB = 10^6 bytes of input; peak memory is the largest"
-  echo "resident set of one process."
+  echo "(bench/runstat.c starts them), after one untimed run of the tool on the group's first"
+  echo "document. MB = 10^6 bytes of input; peak memory is the largest resident set of one"
+  echo "process."
   echo "\"vs fastest peer\" divides the tool's MB/s by the best MB/s of the other tools on the"
   echo "same group: above 1 is faster than every peer."
   echo

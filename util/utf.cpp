@@ -127,11 +127,14 @@ size_t DecodeSome(const unsigned char* in, size_t size, size_t& i, char16_t* out
       out[written++] = in[i++];
       continue;
     }
-    if (DecodeThreeBytes(in, size, i, out + written)) {
-      ++written;
-    } else {
-      written += DecodeSequence(in, size, i, out + written);
-    }
+    // A run of other characters, Japanese text most often, goes without the ASCII test.
+    do {
+      if (DecodeThreeBytes(in, size, i, out + written)) {
+        ++written;
+      } else {
+        written += DecodeSequence(in, size, i, out + written);
+      }
+    } while (i < size && in[i] >= 0x80 && room - written >= 2);
   }
   return written;
 }
@@ -226,16 +229,26 @@ size_t WriteUtf8(std::u16string_view text, char* const start) {
       *out++ = static_cast<char>(in[i++]);
       continue;
     }
-    if (!IsSurrogate(in[i])) {
-      out += WriteCodePoint(in[i], out);
-      ++i;
-    } else if (IsHighSurrogate(in[i]) && i + 1 < size && IsLowSurrogate(in[i + 1])) {
-      out += WriteCodePoint(0x10000 + ((uint32_t{in[i]} - 0xD800) << 10) + (in[i + 1] - 0xDC00), out);
-      i += 2;
-    } else {
-      out += WriteCodePoint(kReplacement, out);
-      ++i;
-    }
+    // A run of other characters, Japanese text most often, goes without the ASCII test.
+    do {
+      const char16_t unit = in[i];
+      if (unit >= 0x800 && !IsSurrogate(unit)) {
+        out[0] = static_cast<char>(0xE0 | (unit >> 12));
+        out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+        out += 3;
+        ++i;
+      } else if (!IsSurrogate(unit)) {
+        out += WriteCodePoint(unit, out);
+        ++i;
+      } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(in[i + 1])) {
+        out += WriteCodePoint(0x10000 + ((uint32_t{unit} - 0xD800) << 10) + (in[i + 1] - 0xDC00), out);
+        i += 2;
+      } else {
+        out += WriteCodePoint(kReplacement, out);
+        ++i;
+      }
+    } while (i < size && in[i] >= 0x80);
   }
   return static_cast<size_t>(out - start);
 }
