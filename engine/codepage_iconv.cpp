@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/codepage_internal.h"
+#include "util/text_scan.h"
 
 namespace quillet::codepage {
 
@@ -333,29 +334,8 @@ bool TablesPay(size_t& converted, size_t amount, size_t payAfter) {
   return converted >= payAfter;
 }
 
-// Runs of ASCII, most of any HTML file, go eight at a time when the tables keep ASCII as it
-// is (iconv's CP932 does).
-constexpr size_t kAsciiRun = 8;
-
-bool IsAsciiRun(const unsigned char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return (word & 0x8080808080808080) == 0;
-}
-
-// Widened through a local copy: `in` may alias `out` as far as the compiler knows, which
-// would otherwise reload every byte after every store.
-void WidenAsciiRun(const unsigned char* in, char16_t* out) {
-  unsigned char run[kAsciiRun];
-  std::memcpy(run, in, sizeof run);
-  for (size_t k = 0; k < kAsciiRun; ++k) out[k] = run[k];
-}
-
-bool IsAsciiRun(const char16_t* units) {
-  std::uint64_t words[2];
-  std::memcpy(words, units, sizeof words);
-  return ((words[0] | words[1]) & 0xFF80FF80FF80FF80) == 0;
-}
+// Runs of ASCII, most of any HTML file, go kAsciiRun at a time when the tables keep ASCII as
+// it is (iconv's CP932 does), and runs of other characters go without the ASCII test.
 
 void DecodeByTables(std::string_view bytes, const Cp932DecodeTables& tables, std::u16string& out) {
   constexpr size_t kBlockUnits = 4096;
@@ -366,20 +346,22 @@ void DecodeByTables(std::string_view bytes, const Cp932DecodeTables& tables, std
   for (size_t i = 0; i < size;) {
     size_t units = 0;
     while (i < size && units + kAsciiRun <= kBlockUnits) {
-      if (tables.asciiAsIs && size - i >= kAsciiRun && IsAsciiRun(in + i)) {
-        WidenAsciiRun(in + i, block + units);
-        i += kAsciiRun;
-        units += kAsciiRun;
-        continue;
+      if (tables.asciiAsIs && size - i >= kAsciiRun) {
+        const size_t ascii = WidenAsciiRun(in + i, block + units);
+        i += ascii;
+        units += ascii;
+        if (ascii == kAsciiRun) continue;
       }
-      const unsigned char byte = in[i++];
-      if (!IsSjisLead(byte)) {
-        block[units++] = tables.single[byte];
-      } else if (i < size && IsSjisTrail(in[i])) {
-        block[units++] = tables.pair[LeadIndex(byte)][in[i++]];
-      } else {
-        block[units++] = kReplacementUnit;
-      }
+      do {
+        const unsigned char byte = in[i++];
+        if (!IsSjisLead(byte)) {
+          block[units++] = tables.single[byte];
+        } else if (i < size && IsSjisTrail(in[i])) {
+          block[units++] = tables.pair[LeadIndex(byte)][in[i++]];
+        } else {
+          block[units++] = kReplacementUnit;
+        }
+      } while (i < size && in[i] >= 0x80 && units < kBlockUnits);
     }
     out.append(block, units);
   }
@@ -413,24 +395,32 @@ void EncodeByTable(std::u16string_view text, const Cp932EncodeTable& table, std:
   char block[kBlockBytes];
   size_t length = 0;
   out.reserve(out.size() + text.size() * 2);
-  for (size_t i = 0; i < text.size();) {
-    if (length + kAsciiRun > kBlockBytes) {
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    // Room for a run and the character after it.
+    if (length + kAsciiRun + 2 > kBlockBytes) {
       out.append(block, length);
       length = 0;
     }
-    const char16_t unit = text[i];
-    if (table.asciiAsIs && text.size() - i >= kAsciiRun && IsAsciiRun(text.data() + i)) {
-      for (size_t k = 0; k < kAsciiRun; ++k) block[length++] = static_cast<char>(text[i++]);
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    if (table.asciiAsIs && size - i >= kAsciiRun) {
+      const size_t ascii = NarrowAsciiRun(text.data() + i, block + length);
+      i += ascii;
+      length += ascii;
+      if (ascii == kAsciiRun) continue;
+    }
+    if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
       out.append(block, length);
       length = 0;
       const size_t run = SurrogateRunLength(text, i);
       EncodeThroughIconv(text.substr(i, run), Charset::kCp932, out);
       i += run;
-    } else {
-      length += WriteCode(table.code[unit], block + length);
-      ++i;
+      continue;
     }
+    do {
+      length += WriteCode(table.code[text[i]], block + length);
+      ++i;
+    } while (i < size && text[i] >= 0x80 && !IsHighSurrogate(text[i]) && !IsLowSurrogate(text[i]) &&
+             length + 2 <= kBlockBytes);
   }
   out.append(block, length);
 }

@@ -2,21 +2,16 @@
 // take runs of ASCII (most of any HTML file) sixteen units at a time.
 #include "util/utf.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <cstdint>
 #include <cstring>
+
+#include "util/text_scan.h"
 
 namespace quillet {
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-
-// Units taken at a time where the text is ASCII.
-constexpr size_t kAsciiRun = 16;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -84,29 +79,6 @@ bool DecodeThreeBytes(const unsigned char* in, size_t size, size_t& i, char16_t*
   *out = unit;
   i += 3;
   return true;
-}
-
-// Widens the kAsciiRun bytes at `in` into `out` (which has room for all of them, whatever
-// they are) and returns how many of them, from the first, are ASCII: only those count.
-size_t WidenAsciiRun(const unsigned char* in, char16_t* out) {
-#ifdef __SSE2__
-  __m128i bytes;
-  std::memcpy(&bytes, in, sizeof bytes);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-  const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-  std::memcpy(out, &low, sizeof low);
-  std::memcpy(out + 8, &high, sizeof high);
-  const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-  return nonAscii == 0 ? kAsciiRun : static_cast<size_t>(__builtin_ctz(nonAscii));
-#else
-  size_t ascii = 0;
-  while (ascii < kAsciiRun && in[ascii] < 0x80) {
-    out[ascii] = in[ascii];
-    ++ascii;
-  }
-  return ascii;
-#endif
 }
 
 // A step of the loop below writes at most this many units: an ASCII run short of one unit,
@@ -183,31 +155,6 @@ size_t WriteCodePoint(uint32_t cp, char* out) {
   out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
   out[3] = static_cast<char>(0x80 | (cp & 0x3F));
   return 4;
-}
-
-// Narrows the kAsciiRun units at `in` into `out` (which has room for all of them, whatever
-// they are) and returns how many of them, from the first, are ASCII: only those count.
-size_t NarrowAsciiRun(const char16_t* in, char* out) {
-#ifdef __SSE2__
-  __m128i low, high;
-  std::memcpy(&low, in, sizeof low);
-  std::memcpy(&high, in + 8, sizeof high);
-  const __m128i aboveAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i asciiLow = _mm_cmpeq_epi16(_mm_and_si128(low, aboveAscii), zero);
-  const __m128i asciiHigh = _mm_cmpeq_epi16(_mm_and_si128(high, aboveAscii), zero);
-  const __m128i narrowed = _mm_packus_epi16(low, high);  // right where the units are ASCII
-  std::memcpy(out, &narrowed, sizeof narrowed);
-  const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(asciiLow, asciiHigh)));
-  return ascii == 0xFFFF ? kAsciiRun : static_cast<size_t>(__builtin_ctz(~ascii));
-#else
-  size_t ascii = 0;
-  while (ascii < kAsciiRun && in[ascii] < 0x80) {
-    out[ascii] = static_cast<char>(in[ascii]);
-    ++ascii;
-  }
-  return ascii;
-#endif
 }
 
 }  // namespace
