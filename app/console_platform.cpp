@@ -22,8 +22,6 @@ constexpr size_t kBlockBytes = 64 * 1024;
 // The longest piece converted in one step: a text without CR still goes out in blocks.
 constexpr size_t kPieceUnits = 16 * 1024;
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
 // The units before the first CR, at most kPieceUnits of them, never ending between the two
 // halves of a surrogate pair (each half alone would become U+FFFD).
 size_t PieceLength(TextView text) {

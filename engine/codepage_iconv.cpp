@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "engine/codepage_internal.h"
+#include "util/text.h"
 #include "util/text_scan.h"
 
 namespace quillet::codepage {
@@ -105,9 +106,6 @@ size_t RejectedUnitLength(Charset charset, const char* at, size_t left) {
   }
   return 1;
 }
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Units of one rejected character: a surrogate pair counts as one character.
 size_t RejectedCharLength(const char16_t* at, size_t left) {
@@ -223,7 +221,6 @@ int LeadIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0
 
 struct Cp932DecodeTables {
   bool usable = false;
-  bool asciiAsIs = false;  // every byte below 0x80 decodes to the same unit
   char16_t single[256] = {};     // by byte other than a lead byte
   char16_t pair[kSjisLeads][256] = {};  // by LeadIndex, then trail byte: 30 KB, which stays in cache
 };
@@ -276,8 +273,6 @@ Cp932DecodeTables ReadCp932DecodeTables() {
   Cp932DecodeTables tables;
   const iconv_t descriptor = Descriptor(Charset::kCp932, kDecode);
   tables.usable = ReadSingleBytes(descriptor, tables) && ReadPairs(descriptor, tables);
-  tables.asciiAsIs = true;
-  for (int byte = 0; byte < 0x80; ++byte) tables.asciiAsIs &= tables.single[byte] == byte;
   return tables;
 }
 
@@ -291,7 +286,6 @@ const Cp932DecodeTables* DecodeTables() {
 struct Cp932EncodeTable {
   static constexpr std::uint16_t kUnmappable = 0xFFFF;
   bool usable = false;
-  bool asciiAsIs = false;  // every unit below 0x80 encodes to the same byte
   std::uint16_t code[0x10000] = {};
 };
 
@@ -313,12 +307,10 @@ Cp932EncodeTable ReadCp932EncodeTable() {
   const iconv_t descriptor = Descriptor(Charset::kCp932, kEncode);
   for (int unit = 0; unit < 0x10000; ++unit) {
     const auto u = static_cast<char16_t>(unit);
-    if (IsHighSurrogate(u) || IsLowSurrogate(u)) continue;
+    if (IsSurrogate(u)) continue;
     if (!ReadCode(descriptor, u, table.code[unit])) return table;
   }
   table.usable = true;
-  table.asciiAsIs = true;
-  for (int unit = 0; unit < 0x80; ++unit) table.asciiAsIs &= table.code[unit] == unit;
   return table;
 }
 
@@ -333,8 +325,9 @@ bool TablesPay(size_t& converted, size_t amount, size_t payAfter) {
   return converted >= payAfter;
 }
 
-// Runs of ASCII, most of any HTML file, go kAsciiRun at a time when the tables keep ASCII as
-// it is (iconv's CP932 does), and runs of other characters go without the ASCII test.
+// Runs of ASCII, most of any HTML file, go kAsciiRun at a time, as they are (CP932 keeps
+// ASCII, as the ASCII shortcut below also takes), and runs of other characters go without
+// the ASCII test.
 
 void DecodeByTables(std::string_view bytes, const Cp932DecodeTables& tables, std::u16string& out) {
   constexpr size_t kBlockUnits = 4096;
@@ -345,7 +338,7 @@ void DecodeByTables(std::string_view bytes, const Cp932DecodeTables& tables, std
   for (size_t i = 0; i < size;) {
     size_t units = 0;
     while (i < size && units + kAsciiRun <= kBlockUnits) {
-      if (tables.asciiAsIs && size - i >= kAsciiRun) {
+      if (size - i >= kAsciiRun) {
         const size_t ascii = WidenAsciiRun(in + i, block + units);
         i += ascii;
         units += ascii;
@@ -368,7 +361,7 @@ void DecodeByTables(std::string_view bytes, const Cp932DecodeTables& tables, std
 
 size_t SurrogateRunLength(std::u16string_view text, size_t from) {
   size_t end = from;
-  while (end < text.size() && (IsHighSurrogate(text[end]) || IsLowSurrogate(text[end]))) ++end;
+  while (end < text.size() && IsSurrogate(text[end])) ++end;
   return end - from;
 }
 
@@ -401,13 +394,13 @@ void EncodeByTable(std::u16string_view text, const Cp932EncodeTable& table, std:
       out.append(block, length);
       length = 0;
     }
-    if (table.asciiAsIs && size - i >= kAsciiRun) {
+    if (size - i >= kAsciiRun) {
       const size_t ascii = NarrowAsciiRun(text.data() + i, block + length);
       i += ascii;
       length += ascii;
       if (ascii == kAsciiRun) continue;
     }
-    if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+    if (IsSurrogate(text[i])) {
       out.append(block, length);
       length = 0;
       const size_t run = SurrogateRunLength(text, i);
@@ -418,7 +411,7 @@ void EncodeByTable(std::u16string_view text, const Cp932EncodeTable& table, std:
     do {
       length += WriteCode(table.code[text[i]], block + length);
       ++i;
-    } while (i < size && text[i] >= 0x80 && !IsHighSurrogate(text[i]) && !IsLowSurrogate(text[i]) &&
+    } while (i < size && text[i] >= 0x80 && !IsSurrogate(text[i]) &&
              length + 2 <= kBlockBytes);
   }
   out.append(block, length);

@@ -77,9 +77,6 @@ void AppendEscapedCodePoint(Text& out, char32_t cp) {
   }
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Appends `part` with every character outside the plain set and `keep` percent-encoded.
 // False for a lone surrogate, which has no UTF-8 form.
 bool AppendEncoded(Text& out, TextView part, TextView keep) {

@@ -111,8 +111,6 @@ locale_t CaseLocale() {
   return locale;
 }
 
-bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
 char16_t UpperUnit(char16_t c, locale_t locale) {
   if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
   if (!locale || IsSurrogate(c)) return c;

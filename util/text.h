@@ -7,6 +7,11 @@
 
 namespace quillet {
 
+// The halves of a surrogate pair, and either half.
+constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
 using Text = std::u16string;
 using TextView = std::u16string_view;
 

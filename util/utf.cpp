@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/text.h"
 #include "util/text_scan.h"
 
 namespace quillet {
@@ -12,10 +13,6 @@ namespace quillet {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // --- UTF-8 to UTF-16 ---
 
