@@ -183,13 +183,23 @@ void Converter::HandleText(TextView token) {
     LineBuf += token;
   } else if (!InHead) {
     // One space between the texts of two tokens, unless an opening mark came just before.
-    bool needsSpace = !LineBuf.empty() && !token.empty() && LineBuf.back() != u' ' &&
-                      token.front() != u' ';
-    if (needsSpace && !Run.Glue) LineBuf += u' ';
+    if (NeedsSeparatingSpace(token)) LineBuf += u' ';
     Run.Glue = false;
     LineBuf += token;
   }
   Run.SkipBlank = false;
+}
+
+bool Converter::NeedsSeparatingSpace(TextView next) const {
+  return !Run.Glue && !LineBuf.empty() && !next.empty() && LineBuf.back() != u' ' &&
+         next.front() != u' ';
+}
+
+void Converter::AppendInlineMark(TextView mark) {
+  if (mark.empty()) return;
+  if (Markdown && NeedsSeparatingSpace(mark)) LineBuf += u' ';
+  LineBuf += mark;
+  Run.Glue = true;
 }
 
 void Converter::FinishDocument(const RuleList* rules) {

@@ -76,6 +76,12 @@ class Converter : public ConvertSettings {
   void FlushLine();
   // Appends one finished line to OutLines, with the Markdown line treatment in Markdown mode.
   void EmitLine(TextView line);
+  // Appends the opening mark of an inline element (emphasis, strike, link) to LineBuf, so
+  // that the element's first text follows it directly. A mark that writes nothing leaves
+  // the text to the ordinary separating space, so the element's first word never merges
+  // with the word before it. In Markdown mode a written mark gets that space in front too,
+  // since "word**bold**" is not emphasis there.
+  void AppendInlineMark(TextView mark);
   // Appends an empty line to OutLines (the blank lines handlers write between blocks).
   void WriteBlankLine() { OutLines.emplace_back(); }
   // Pushes / pops the alignment stack (a pop of an empty stack does nothing).
@@ -89,6 +95,8 @@ class Converter : public ConvertSettings {
   void Reset();
   void HandleTag(TextView token, TextView name);
   void HandleText(TextView token);
+  // Whether `next`, appended to LineBuf, needs one space in front to stand as a word.
+  bool NeedsSeparatingSpace(TextView next) const;
   void HandleLineEnd();
   void FinishDocument(const RuleList* rules);
   void LimitBlankLines();

@@ -10,16 +10,9 @@ using MarkSetting = Text ConvertSettings::*;
 
 constexpr TextView kStrikeMark = u"~~";
 
-// An opening mark is followed by its text without the separating space, so the text
-// reads as enclosed by the mark; the text before the mark gets no space either.
-void AppendOpeningMark(Converter& cv, TextView mark) {
-  cv.LineBuf += mark;
-  cv.Run.Glue = true;
-}
-
 template <MarkSetting Mark>
 void OpenEmphasis(Converter& cv, TextView /*token*/, TextView /*name*/) {
-  AppendOpeningMark(cv, cv.*Mark);
+  cv.AppendInlineMark(cv.*Mark);
 }
 
 template <MarkSetting Mark>
@@ -29,7 +22,7 @@ void CloseEmphasis(Converter& cv, TextView /*token*/, TextView /*name*/) {
 
 // Plain text has no strike-through: outside Markdown S and DEL leave no trace.
 void OpenStrike(Converter& cv, TextView /*token*/, TextView /*name*/) {
-  if (cv.Markdown) AppendOpeningMark(cv, kStrikeMark);
+  if (cv.Markdown) cv.AppendInlineMark(kStrikeMark);
 }
 
 void CloseStrike(Converter& cv, TextView /*token*/, TextView /*name*/) {

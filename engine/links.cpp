@@ -20,8 +20,7 @@ Text LinkAddressToWrite(const Converter& cv, TextView token, TextView name) {
 void LinkStart(Converter& cv, TextView token, TextView name) {
   if (!cv.InsertLink) return;
   cv.Run.LinkAddr = LinkAddressToWrite(cv, token, name);
-  cv.Run.Glue = true;
-  if (cv.Markdown && !cv.Run.LinkAddr.empty()) cv.LineBuf += u'[';
+  if (cv.Markdown && !cv.Run.LinkAddr.empty()) cv.AppendInlineMark(u"[");
 }
 
 // A link left open keeps its address until the next end tag; an end tag without an open

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
   libcurl4-openssl-dev
+  cmark
   qt6-base-dev
 )
 
