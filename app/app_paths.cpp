@@ -103,6 +103,36 @@ bool EnsureAppDir() {
   return !error && IsDirectory(dir);
 }
 
+Text HelpDir() {
+  const Text programDir = ProgramDir();
+  for (TextView installed : {u"../share/quillet/help", u"../../share/quillet/help"}) {
+    const Text dir = JoinPath(programDir, installed);
+    if (IsDirectory(dir)) return dir;
+  }
+#ifdef QUILLET_SOURCE_HELP_DIR
+  const Text source = FromUtf8(QUILLET_SOURCE_HELP_DIR);
+  if (IsDirectory(source)) return source;
+#endif
+  return {};
+}
+
+Text HelpPagePath(int context) {
+  static constexpr struct {
+    int context;
+    TextView page;
+  } kPages[] = {
+      {4, u"input-output.html"},  {5, u"conversion.html"},    {12, u"replacement.html"},
+      {6, u"header-footer.html"}, {7, u"other-settings.html"}, {8, u"tool-menu.html"},
+  };
+  TextView page = u"index.html";
+  for (const auto& entry : kPages)
+    if (entry.context == context) page = entry.page;
+  const Text dir = HelpDir();
+  if (dir.empty()) return {};
+  const Text path = JoinPath(dir, page);
+  return IsRegularFile(path) ? path : Text();
+}
+
 Text CompleteSettingsPath(TextView path) {
   if (path.empty() || IsAbsolutePath(path)) return Text(path);
   return JoinPath(AppDir(), path);

@@ -25,6 +25,14 @@ Text MainSettingsPath();
 // Creates AppDir() with its parents when missing; false when it cannot be created.
 bool EnsureAppDir();
 
+// The folder of the HTML help manual: <prefix>/share/quillet/help for an installed program
+// (the executable in <prefix>/bin or <prefix>/libexec/quillet), else the help folder of the
+// source tree the program was built from. Empty when neither exists.
+Text HelpDir();
+// The help page of a help context (0 the contents; 4, 5, 12, 6, 7 the tabs; 8 the tool
+// menu), an unknown context giving the contents. Empty when the page does not exist.
+Text HelpPagePath(int context);
+
 // A settings path from the command line: an absolute path stays as it is, a relative one
 // is taken inside AppDir(). An empty path stays empty.
 Text CompleteSettingsPath(TextView path);

@@ -97,5 +97,23 @@ TEST_F(AppPaths, ProgramDirIsTheRunningExecutablesFolder) {
   EXPECT_TRUE(IsRegularFile(dir + u"/app_tests"));
 }
 
+TEST_F(AppPaths, HelpPagesComeFromTheInstalledShareFolder) {
+  fs::create_directories(root_ / "share/quillet/help");
+  std::ofstream(root_ / "share/quillet/help/index.html") << "<html>";
+  std::ofstream(root_ / "share/quillet/help/conversion.html") << "<html>";
+  const Text help = JoinPath(Native("bin"), u"../share/quillet/help");
+
+  EXPECT_EQ(HelpDir(), help);
+  EXPECT_EQ(HelpPagePath(5), JoinPath(help, u"conversion.html"));
+  EXPECT_EQ(HelpPagePath(0), JoinPath(help, u"index.html"));
+  EXPECT_EQ(HelpPagePath(99), JoinPath(help, u"index.html"));  // an unknown context: the contents
+  EXPECT_EQ(HelpPagePath(4), u"");                               // a page that is missing
+
+  // A program in <prefix>/libexec/quillet finds the same folder.
+  fs::create_directories(root_ / "libexec/quillet");
+  SetProgramDir(Native("libexec/quillet"));
+  EXPECT_TRUE(IsRegularFile(HelpPagePath(5)));
+}
+
 }  // namespace
 }  // namespace quillet
