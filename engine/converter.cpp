@@ -204,7 +204,7 @@ void Converter::AppendInlineMark(TextView mark) {
 
 void Converter::FinishDocument(const RuleList* rules) {
   FlushLine();
-  Title = DecodeEntities(*this, Title);
+  DecodeEntitiesInPlace(Title, Markdown, OutputCodePage);
   LimitBlankLines();
   if (rules && !rules->empty()) ApplyRules(OutLines, Run.DocStart, *rules);
   AddHeaderFooter(*this);

@@ -104,7 +104,7 @@ void Converter::FlushLine() {
     LineBuf.clear();
     return;
   }
-  if (!InXmp && LineBuf.find(u'&') != Text::npos) LineBuf = DecodeEntities(*this, LineBuf);
+  if (!InXmp) DecodeEntitiesInPlace(LineBuf, Markdown, OutputCodePage);
   if (InPre || InXmp) {
     OutLines.push_back(std::move(LineBuf));
     LineBuf.clear();
