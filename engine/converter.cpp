@@ -108,7 +108,7 @@ bool IsLargeDocument(const StringList& lines) {
 
 }  // namespace
 
-void Converter::ConvertDocument(const RuleList* rules) {
+void Converter::ConvertDocument(const RuleList* rules, SourceLinesAfter source) {
   LastError.clear();
   Reset();
   auto walk = [this](TextView token) {
@@ -118,8 +118,9 @@ void Converter::ConvertDocument(const RuleList* rules) {
     else
       HandleTag(token, name);
   };
+  const bool giveBack = source == SourceLinesAfter::kGivenBack;
   if (IsLargeDocument(SourceLines)) {
-    TokenRelay relay(SourceLines, *this);
+    TokenRelay relay(SourceLines, *this, giveBack);
     while (const std::vector<TextView>* batch = relay.Next())
       for (const TextView token : *batch) walk(token);
   } else {
@@ -128,6 +129,7 @@ void Converter::ConvertDocument(const RuleList* rules) {
     for (const Text& line : SourceLines) pipeline.Feed(line, walk);
     pipeline.Finish(walk);
   }
+  if (giveBack) StringList().swap(SourceLines);
   FinishDocument(rules);
 }
 

@@ -68,9 +68,14 @@ class Converter : public ConvertSettings {
   int QuoteDepth = 0;
   RunState Run;
 
+  // What becomes of SourceLines in a conversion: kept as they are, or emptied, their memory
+  // given back while the lines are converted, for a caller that does not read them again
+  // (a large document's text and its output are then not held whole at the same time).
+  enum class SourceLinesAfter { kKept, kGivenBack };
+
   // Converts SourceLines and appends the result to OutLines. `rules` may be null.
   // Errors of the regular-expression library (RegexError) propagate to the caller.
-  void ConvertDocument(const RuleList* rules = nullptr);
+  void ConvertDocument(const RuleList* rules = nullptr, SourceLinesAfter source = SourceLinesAfter::kKept);
 
   // Ends the current line: decodes, aligns, wraps and emits LineBuf, then empties it.
   void FlushLine();

@@ -60,7 +60,9 @@ class HiddenContentFilter {
 };
 
 // Joins a tag written over several source lines into one token, the line breaks as single
-// spaces. An open tag is held back until its ">" arrives (or the document ends).
+// spaces. An open tag is held back until its ">" arrives (or the document ends). The tag is
+// copied as it comes, so no earlier source line is read again: a line can be given back as
+// soon as its tokens are through.
 class TagJoiner {
  public:
   template <class Take>
@@ -68,15 +70,13 @@ class TagJoiner {
     if (!inTag_) {
       if (token.starts_with(u'<') && !token.ends_with(u'>')) {
         inTag_ = true;
-        held_ = token;
-        joined_.clear();
+        joined_.assign(token);
         return;
       }
       take(token);
       return;
     }
     if (token == kLineEndMarker) return;
-    if (joined_.empty()) joined_.assign(held_);
     joined_.append(1, u' ').append(token);
     if (token.ends_with(u'>')) {
       inTag_ = false;
@@ -89,7 +89,7 @@ class TagJoiner {
   void Finish(Take&& take) {
     if (!inTag_) return;
     inTag_ = false;
-    take(joined_.empty() ? held_ : TextView(joined_));
+    take(TextView(joined_));
   }
 
   // Whether `token` lies in the joiner's own text (valid only until the next token).
@@ -97,8 +97,7 @@ class TagJoiner {
 
  private:
   bool inTag_ = false;
-  TextView held_;  // the tag's first line
-  Text joined_;    // the tag so far, once a second line has joined it
+  Text joined_;  // the tag so far
 };
 
 // Trims tags and text tokens and collapses runs of spaces in text, leaving PRE and XMP

@@ -2,8 +2,8 @@
 
 namespace quillet {
 
-TokenRelay::TokenRelay(const StringList& lines, const ConvertSettings& settings)
-    : pipeline_(settings), thread_([this, &lines] { Prepare(lines); }) {}
+TokenRelay::TokenRelay(StringList& lines, const ConvertSettings& settings, bool giveBackLines)
+    : lines_(lines), giveBackLines_(giveBackLines), pipeline_(settings), thread_([this] { Prepare(lines_); }) {}
 
 TokenRelay::~TokenRelay() {
   {
@@ -17,9 +17,15 @@ TokenRelay::~TokenRelay() {
 const std::vector<TextView>* TokenRelay::Next() {
   std::unique_lock lock(mutex_);
   if (holding_) {
+    const size_t linesDone = batches_[consumed_ % kBatches].linesDone;
     ++consumed_;
     holding_ = false;
     changed_.notify_all();
+    if (giveBackLines_) {
+      lock.unlock();
+      GiveBackLines(linesDone);
+      lock.lock();
+    }
   }
   changed_.wait(lock, [this] { return produced_ > consumed_ || finished_; });
   if (produced_ > consumed_) {
@@ -28,6 +34,12 @@ const std::vector<TextView>* TokenRelay::Next() {
   }
   if (failure_) std::rethrow_exception(failure_);
   return nullptr;
+}
+
+// Every token of the lines before `end` is in batches the walk has read: the preparing thread
+// cuts only later lines, and the pipeline keeps no view of an earlier one.
+void TokenRelay::GiveBackLines(size_t end) {
+  for (; givenBack_ < end; ++givenBack_) Text().swap(lines_[givenBack_]);
 }
 
 bool TokenRelay::WaitForRoom() {
@@ -64,16 +76,20 @@ void TokenRelay::Prepare(const StringList& lines) {
       }
       batch->tokens.push_back(pipeline.Owns(token) ? TextView(batch->texts.emplace_back(token)) : token);
       if (batch->tokens.size() == kBatchTokens) {
+        batch->linesDone = feeding_;
         batch = nullptr;
         Publish();
       }
     };
-    for (const Text& line : lines) {
-      pipeline.Feed(line, take);
+    for (feeding_ = 0; feeding_ < lines.size(); ++feeding_) {
+      pipeline.Feed(lines[feeding_], take);
       if (stopped) break;
     }
     pipeline.Finish(take);
-    if (batch) Publish();
+    if (batch) {
+      batch->linesDone = feeding_;
+      Publish();
+    }
   } catch (...) {
     const std::lock_guard lock(mutex_);
     failure_ = std::current_exception();

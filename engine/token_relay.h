@@ -20,9 +20,12 @@ namespace quillet {
 // on two cores a large document converts in little more than half the time.
 // Tokens are views of `lines`, which must outlive the relay, or of the batch's own texts;
 // a batch stays valid until the next call of Next. The settings are read at construction.
+// With `giveBackLines`, each line is emptied and its memory freed once the walk has read
+// every token taken from it, so that a large document's text and its output are not held
+// whole at the same time.
 class TokenRelay {
  public:
-  TokenRelay(const StringList& lines, const ConvertSettings& settings);
+  TokenRelay(StringList& lines, const ConvertSettings& settings, bool giveBackLines);
   ~TokenRelay();  // stops the thread if the walk ends early (an exception)
   TokenRelay(const TokenRelay&) = delete;
   TokenRelay& operator=(const TokenRelay&) = delete;
@@ -35,6 +38,7 @@ class TokenRelay {
   struct Batch {
     std::vector<TextView> tokens;
     std::deque<Text> texts;  // tokens made by the pipeline, which it would overwrite
+    size_t linesDone = 0;    // lines wholly cut when the batch was handed over
   };
   static constexpr size_t kBatches = 4;
   static constexpr size_t kBatchTokens = 8192;
@@ -43,7 +47,13 @@ class TokenRelay {
   // Waits for a free batch; false when the relay is being stopped.
   bool WaitForRoom();
   void Publish();
+  // Frees the lines before `end` (on the walk's thread: the preparing one has passed them).
+  void GiveBackLines(size_t end);
 
+  StringList& lines_;
+  const bool giveBackLines_;
+  size_t givenBack_ = 0;    // lines freed so far, by the walk's thread
+  size_t feeding_ = 0;      // the line being cut, by the preparing thread
   TokenPipeline pipeline_;  // used by the preparing thread only
   std::array<Batch, kBatches> batches_;
   std::mutex mutex_;

@@ -51,7 +51,7 @@ class Job {
       window_.SetStatusText(messages::kConverting + item);
       if (!settings_.join) cv_.OutLines.clear();
       if (!LoadDocument(cv_, item)) throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
-      cv_.ConvertDocument(&rules_);
+      cv_.ConvertDocument(&rules_, Converter::SourceLinesAfter::kGivenBack);
       if (settings_.naming.Destination != 0) NameOrWrite(i, item);
       window_.SetItemSelected(i, false);
     }

@@ -133,6 +133,26 @@ TEST(ConvertDocument, SurvivesMalformedDocuments) {
   }
 }
 
+// The job lets the converter free the source lines as it goes; the output must not change,
+// for a small document and for a large one, which is prepared on a second thread.
+TEST(ConvertDocument, GivingBackTheSourceLinesKeepsTheOutput) {
+  std::mt19937 rng(20261216);
+  for (const size_t units : {size_t{2000}, size_t{600'000}}) {
+    Text doc;
+    while (doc.size() < units) doc += RandomDocument(rng);
+    Converter kept = WithDefaults();
+    kept.DelBlkCls = u"ad";
+    kept.SourceLines = SplitLines(doc);
+    Converter givenBack = kept;
+    kept.ConvertDocument();
+    givenBack.ConvertDocument(nullptr, Converter::SourceLinesAfter::kGivenBack);
+    EXPECT_TRUE(givenBack.OutLines == kept.OutLines) << units;
+    EXPECT_EQ(givenBack.Title, kept.Title);
+    EXPECT_TRUE(givenBack.SourceLines.empty());
+    EXPECT_FALSE(kept.SourceLines.empty());
+  }
+}
+
 TEST(ConvertDocument, HandlesHugeLinesInLinearTime) {
   Converter cv = WithDefaults();
   cv.ForceCr = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/token_filters.h"
 
 namespace quillet {
@@ -37,28 +39,52 @@ StringList ThroughPipeline(const StringList& lines, const ConvertSettings& setti
 TEST(TokenRelay, HandsOverTheTokensOfThePipelineInOrder) {
   ConvertSettings settings;
   settings.DelBlkCls = u"ad";
-  const StringList lines = MixedLines(5000);  // several batches
+  StringList lines = MixedLines(5000);  // several batches
   StringList relayed;
   {
-    TokenRelay relay(lines, settings);
+    TokenRelay relay(lines, settings, false);
     while (const std::vector<TextView>* batch = relay.Next())
       for (TextView token : *batch) relayed.emplace_back(token);
     EXPECT_EQ(relay.Next(), nullptr);
   }
+  EXPECT_EQ(lines, MixedLines(5000));
   EXPECT_EQ(relayed, ThroughPipeline(lines, settings));
 }
 
+// Lines are freed behind the walk; the tokens are still those of the pipeline (a line freed
+// too early would be read after its release, which the sanitizer build reports).
+TEST(TokenRelay, GivesBackEachLineOnceItsTokensAreRead) {
+  ConvertSettings settings;
+  settings.DelBlkCls = u"ad";
+  StringList lines = MixedLines(5000);
+  StringList relayed;
+  {
+    TokenRelay relay(lines, settings, true);
+    for (int batches = 0; const std::vector<TextView>* batch = relay.Next(); ++batches) {
+      if (batches == 3) {
+        EXPECT_TRUE(lines.front().empty());
+        EXPECT_FALSE(lines.back().empty());
+      }
+      for (TextView token : *batch) relayed.emplace_back(token);
+    }
+  }
+  EXPECT_EQ(relayed, ThroughPipeline(MixedLines(5000), settings));
+  EXPECT_TRUE(std::all_of(lines.begin(), lines.end() - 1, [](const Text& line) { return line.empty(); }));
+}
+
 TEST(TokenRelay, StopsCleanlyWhenTheWalkEndsEarly) {
-  const StringList lines = MixedLines(20000);
-  for (int read = 0; read < 3; ++read) {
-    TokenRelay relay(lines, ConvertSettings{});
-    for (int i = 0; i < read; ++i) ASSERT_NE(relay.Next(), nullptr);
-  }  // the destructor stops the preparing thread without a hang
+  for (const bool giveBack : {false, true}) {
+    StringList lines = MixedLines(20000);
+    for (int read = 0; read < 3; ++read) {
+      TokenRelay relay(lines, ConvertSettings{}, giveBack);
+      for (int i = 0; i < read; ++i) ASSERT_NE(relay.Next(), nullptr);
+    }  // the destructor stops the preparing thread without a hang
+  }
 }
 
 TEST(TokenRelay, AnEmptyDocumentGivesNoBatch) {
-  const StringList none;
-  TokenRelay relay(none, ConvertSettings{});
+  StringList none;
+  TokenRelay relay(none, ConvertSettings{}, true);
   EXPECT_EQ(relay.Next(), nullptr);
 }
 
