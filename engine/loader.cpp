@@ -13,6 +13,7 @@
 #include "engine/codepage.h"
 #include "engine/detector.h"
 #include "engine/download.h"
+#include "engine/loader_bytes.h"
 #include "engine/tags.h"
 #include "engine/url_encode.h"
 #include "util/datetime.h"
@@ -52,48 +53,6 @@ ItemKind ClassifyItem(TextView item) {
   return ItemKind::kLocalFile;
 }
 
-// The rest of `file`: in one call into a buffer of the size the file had when asked, which
-// the system fills without a copy through a buffer of its own; then block by block, should
-// the file have grown since. The caller checks for a read error.
-std::string ReadToEnd(std::FILE* file, size_t expected) {
-  std::string bytes(expected, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, expected, file));
-  char block[65536];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
-  return bytes;
-}
-
-// The whole file. Only regular files are read: a directory, device or pipe given as a
-// document is an error (a pipe or device could also block or never end).
-std::string ReadFileBytes(const std::string& native) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(native, ec);
-  if (!ec && std::filesystem::is_directory(status)) {
-    throw std::system_error(std::make_error_code(std::errc::is_a_directory),
-                            "Cannot read \"" + native + "\"");
-  }
-  if (!ec && !std::filesystem::is_regular_file(status)) {
-    throw std::system_error(std::make_error_code(std::errc::invalid_argument),
-                            "Cannot read \"" + native + "\", which is not a regular file");
-  }
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(native.c_str(), "rb"),
-                                                             std::fclose);
-  if (!file) {
-    throw std::system_error(errno, std::generic_category(), "Cannot open \"" + native + "\"");
-  }
-  size_t expected = 0;
-  if (!ec) {
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(native, sizeError);
-    if (!sizeError) expected = size;
-  }
-  const std::string bytes = ReadToEnd(file.get(), expected);
-  if (std::ferror(file.get())) {
-    throw std::system_error(errno, std::generic_category(), "Cannot read \"" + native + "\"");
-  }
-  return bytes;
-}
-
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // The default decoding has followed a byte-order mark; a declaration cannot overrule it.
@@ -128,23 +87,43 @@ size_t BlockEnd(std::string_view bytes) {
   return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
 }
 
+// Gives the bytes' memory back every few megabytes as the decoding moves past them.
+class BytesGiver {
+ public:
+  BytesGiver(FileBytes* bytes, std::string_view view) : bytes_(bytes), start_(view.data()) {}
+  // All bytes before `position` (in the view) are decoded.
+  void DecodedUpTo(const char* position) {
+    constexpr size_t kStep = size_t{2} << 20;
+    const auto offset = static_cast<size_t>(position - start_);
+    if (!bytes_ || offset < given_ + kStep) return;
+    bytes_->ReleaseBefore(static_cast<size_t>(start_ - bytes_->View().data()) + offset);
+    given_ = offset;
+  }
+
+ private:
+  FileBytes* bytes_;
+  const char* start_;
+  size_t given_ = 0;
+};
+
 // UTF-8 goes straight from each line's bytes to its text: no byte of a sequence is a CR or
 // an LF, so a sequence cut short by a line end gives the U+FFFD the whole text would.
-void AppendUtf8Lines(std::string_view bytes, StringList& lines) {
+void AppendUtf8Lines(std::string_view bytes, StringList& lines, BytesGiver& giver) {
   for (size_t start = 0; start < bytes.size();) {
     const size_t end = std::min(FindEitherByte(bytes, start, '\r', '\n'), bytes.size());
     AppendFromUtf8(bytes.substr(start, end - start), lines.emplace_back());
     start = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
+    giver.DecodedUpTo(bytes.data() + std::min(start, bytes.size()));
   }
 }
 
-StringList LinesByBlocks(std::string_view bytes, int codePage) {
+StringList LinesByBlocks(std::string_view bytes, int codePage, BytesGiver& giver) {
   if (codePage == 65001 && bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
   StringList lines;
   // Each line but the last ends at a CR or an LF, so counting both bounds the lines.
   lines.reserve(Occurrences(bytes, '\r') + Occurrences(bytes, '\n') + 1);
   if (codePage == 65001) {
-    AppendUtf8Lines(bytes, lines);
+    AppendUtf8Lines(bytes, lines, giver);
     return lines;
   }
   while (!bytes.empty()) {
@@ -153,6 +132,7 @@ StringList LinesByBlocks(std::string_view bytes, int codePage) {
       lines.push_back(std::move(line));
     }
     bytes.remove_prefix(end);
+    giver.DecodedUpTo(bytes.data());
   }
   return lines;
 }
@@ -164,11 +144,15 @@ int DecodingCodePage(std::string_view bytes, int codePage) {
   return bytes.starts_with(kUtf8Mark) ? 65001 : 0;
 }
 
-StringList DecodeLines(std::string_view bytes, int codePage) {
+// The lines of `bytes` read in `codePage`. With `source`, the file the bytes are a view of,
+// its memory is given back as the bytes are decoded.
+StringList DecodeLines(std::string_view bytes, int codePage, FileBytes* source = nullptr) {
   const int decoding = DecodingCodePage(bytes, codePage);
-  if (DecodesLineByLine(decoding)) return LinesByBlocks(bytes, decoding);
-  return SplitLines(codePage == kDefaultCodePage ? DecodeDefault(bytes)
-                                                 : DecodeBytes(bytes, codePage));
+  BytesGiver giver(source, bytes);
+  if (DecodesLineByLine(decoding)) return LinesByBlocks(bytes, decoding, giver);
+  const Text text = codePage == kDefaultCodePage ? DecodeDefault(bytes) : DecodeBytes(bytes, codePage);
+  giver.DecodedUpTo(bytes.data() + bytes.size());
+  return SplitLines(text);
 }
 
 // The last-write time of the file a symbolic link points to.
@@ -214,7 +198,7 @@ Text DownloadErrorText(DownloadStatus status) {
 
 // Downloads SourceUrl and returns the body; on failure an empty body and the reason in
 // LastError. A body that could not be fetched completely is discarded.
-std::string Download(Converter& cv) {
+FileBytes Download(Converter& cv) {
   cv.SiteRoot = SiteRootOf(cv.SourceUrl);
   cv.UrlScheme = UrlSchemeOf(cv.SiteRoot);
   cv.BaseUrl = BaseUrlOf(cv.SourceUrl);
@@ -226,7 +210,7 @@ std::string Download(Converter& cv) {
   cv.LastError = DownloadErrorText(status);
   if (status != DownloadStatus::kDone && status != DownloadStatus::kCannotOpen) return {};
   const TempFileRemover remover(tempPath);
-  return status == DownloadStatus::kDone ? ReadFileBytes(tempPath) : std::string();
+  return status == DownloadStatus::kDone ? FileBytes::Read(tempPath) : FileBytes();
 }
 
 // The charset a META element on this line declares: its CHARSET attribute, or the value
@@ -318,7 +302,7 @@ void ClearSource(Converter& cv) {
 }
 
 // The text up to and including the first "</HEAD>"; empty when there is none.
-Text HeadOf(const std::string& bytes, int codePage) {
+Text HeadOf(std::string_view bytes, int codePage) {
   const Text text = JoinLines(DecodeLines(bytes, codePage));
   const size_t end = PosNoCase(u"</HEAD>", text);
   return end == 0 ? Text() : text.substr(0, end - 1 + 7);
@@ -358,15 +342,15 @@ Text TitleIn(TextView head) {
 
 bool LoadDocument(Converter& cv, TextView item) {
   ClearSource(cv);
-  std::string bytes;
+  FileBytes bytes;
   const ItemKind kind = ClassifyItem(item);
   if (kind == ItemKind::kAddress) {
     cv.SourceUrl = PercentEncodeUrl(item);
   } else {
     if (!PathExists(item)) return false;
-    bytes = ReadFileBytes(ToUtf8(item));
+    bytes = FileBytes::Read(ToUtf8(item));
     if (kind == ItemKind::kShortcut) {
-      cv.SourceUrl = ShortcutUrl(DecodeLines(bytes, kDefaultCodePage));
+      cv.SourceUrl = ShortcutUrl(DecodeLines(bytes.View(), kDefaultCodePage));
     }
   }
   if (!cv.SourceUrl.empty()) {
@@ -378,19 +362,20 @@ bool LoadDocument(Converter& cv, TextView item) {
   // Every byte after a byte-order mark decodes to at least one character, so the first
   // eight bytes tell whether the default decoding gives any line (an empty file or a mark
   // alone gives none).
-  if (DecodeLines(std::string_view(bytes).substr(0, 8), kDefaultCodePage).empty()) return false;
-  cv.SourceLines = DecodeLines(bytes, DocumentCodePage(bytes));
+  if (DecodeLines(bytes.View().substr(0, 8), kDefaultCodePage).empty()) return false;
+  cv.SourceLines = DecodeLines(bytes.View(), DocumentCodePage(bytes.View()), &bytes);
   return !cv.SourceLines.empty();
 }
 
 // A preview: an unreadable file simply has no title.
 Text ProbeTitle(TextView path) {
-  std::string bytes;
+  FileBytes file;
   try {
-    bytes = ReadFileBytes(ToUtf8(path));
+    file = FileBytes::Read(ToUtf8(path));
   } catch (const std::system_error&) {
     return {};
   }
+  const std::string_view bytes = file.View();
   Text head = HeadOf(bytes, kDefaultCodePage);
   const int codePage = CodePageOfCharset(ProbeCharsetName(head));
   if (codePage != 0 && codePage != kDefaultCodePage && !StartsWithByteOrderMark(bytes)) {
