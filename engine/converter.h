@@ -23,6 +23,37 @@ class RuleList;
 // slot of the deepest one (see lists.cpp).
 constexpr int kMaxListLevels = 99;
 
+// The alignment entries of the open blocks, innermost last. Nested blocks mostly repeat the
+// value of the one around them, so equal neighbours are kept as one run: a million nested
+// DIV elements take one entry, not a million.
+class AlignmentStack {
+ public:
+  bool empty() const { return runs_.empty(); }
+  size_t size() const { return size_; }
+  const Text& back() const { return runs_.back().value; }
+  void clear() {
+    runs_.clear();
+    size_ = 0;
+  }
+  void push_back(TextView value) {
+    if (runs_.empty() || runs_.back().value != value) runs_.push_back({Text(value), 0});
+    ++runs_.back().count;
+    ++size_;
+  }
+  void pop_back() {
+    if (--runs_.back().count == 0) runs_.pop_back();
+    --size_;
+  }
+
+ private:
+  struct Run {
+    Text value;
+    size_t count;
+  };
+  std::vector<Run> runs_;
+  size_t size_ = 0;
+};
+
 // State of one ConvertDocument call; reset at the start of every run.
 struct RunState {
   size_t DocStart = 0;        // OutLines count when the run began
@@ -61,7 +92,7 @@ class Converter : public ConvertSettings {
 
   // Working state shared with the element handlers.
   Text LineBuf;
-  StringList AlignStack;      // top entry aligns flushed lines ("center", "right", other: none)
+  AlignmentStack AlignStack;  // top entry aligns flushed lines ("center", "right", other: none)
   bool InHead = false;
   bool InPre = false;
   bool InXmp = false;
@@ -90,7 +121,7 @@ class Converter : public ConvertSettings {
   // Appends an empty line to OutLines (the blank lines handlers write between blocks).
   void WriteBlankLine() { OutLines.emplace_back(); }
   // Pushes / pops the alignment stack (a pop of an empty stack does nothing).
-  void PushAlign(TextView value) { AlignStack.emplace_back(value); }
+  void PushAlign(TextView value) { AlignStack.push_back(value); }
   void PopAlign() {
     if (!AlignStack.empty()) AlignStack.pop_back();
   }
