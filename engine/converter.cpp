@@ -5,6 +5,7 @@
 
 #include "engine/blocks.h"
 #include "engine/handlers.h"
+#include "engine/line_source.h"
 #include "engine/markdown.h"
 #include "engine/metadata.h"
 #include "engine/references.h"
@@ -119,7 +120,12 @@ void Converter::ConvertDocument(const RuleList* rules, SourceLinesAfter source) 
       HandleTag(token, name);
   };
   const bool giveBack = source == SourceLinesAfter::kGivenBack;
-  if (IsLargeDocument(SourceLines)) {
+  if (SourceStream) {
+    const std::shared_ptr<LineSource> stream = std::move(SourceStream);
+    TokenRelay relay(*stream, *this);
+    while (const std::vector<TextView>* batch = relay.Next())
+      for (const TextView token : *batch) walk(token);
+  } else if (IsLargeDocument(SourceLines)) {
     TokenRelay relay(SourceLines, *this, giveBack);
     while (const std::vector<TextView>* batch = relay.Next())
       for (const TextView token : *batch) walk(token);
@@ -144,7 +150,7 @@ void Converter::Reset() {
   // Most documents give about a line of text per source line; reserving the room up front
   // saves moving the list as it grows (room never used is never touched).
   // Growing at least twofold keeps many joined documents linear.
-  const size_t wanted = OutLines.size() + SourceLines.size();
+  const size_t wanted = OutLines.size() + (SourceStream ? SourceStream->MostLines() : SourceLines.size());
   if (wanted > OutLines.capacity()) OutLines.reserve(std::max(wanted, 2 * OutLines.capacity()));
 }
 

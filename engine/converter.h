@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/settings.h"
@@ -17,6 +18,7 @@
 
 namespace quillet {
 
+class LineSource;
 class RuleList;
 
 // UL/OL nesting levels that have their own counter and style. Deeper levels share the
@@ -78,6 +80,9 @@ class Converter : public ConvertSettings {
 
   // Document inputs, set by the loader before the run.
   StringList SourceLines;
+  // In place of SourceLines, when the loader leaves a large document's lines to be decoded
+  // while they are converted: ConvertDocument reads them from here, then drops it.
+  std::shared_ptr<LineSource> SourceStream;
   Text SourcePath;
   Text SourceTime;
   Text SourceUrl;

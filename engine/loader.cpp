@@ -14,6 +14,7 @@
 #include "engine/detector.h"
 #include "engine/download.h"
 #include "engine/loader_bytes.h"
+#include "engine/loader_lines.h"
 #include "engine/tags.h"
 #include "engine/url_encode.h"
 #include "util/datetime.h"
@@ -25,6 +26,9 @@ namespace quillet {
 namespace {
 
 constexpr TextView kTempFileName = u"$$~DOWLD.tmp";
+
+// Documents from this size on are decoded while they are converted, when the caller asks.
+constexpr size_t kDecodedWhileConvertingFrom = size_t{1} << 20;
 
 constexpr TextView kNotConnectedText = u"インターネットに接続されていません";
 constexpr TextView kNoSessionText = u"接続できません";
@@ -42,8 +46,6 @@ constexpr DeclaredCharset kDeclaredCharsets[] = {
     {u"UTF-8", 65001},
 };
 
-constexpr int kDefaultCodePage = 932;
-
 enum class ItemKind { kAddress, kShortcut, kLocalFile };
 
 // The scheme test is case-sensitive: "HTTP://..." is taken for a local path.
@@ -51,108 +53,6 @@ ItemKind ClassifyItem(TextView item) {
   if (StartsWith(item, u"http://") || StartsWith(item, u"https://")) return ItemKind::kAddress;
   if (UpperCase(Extension(item)) == u".URL") return ItemKind::kShortcut;
   return ItemKind::kLocalFile;
-}
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// The default decoding has followed a byte-order mark; a declaration cannot overrule it.
-bool StartsWithByteOrderMark(std::string_view bytes) {
-  return bytes.starts_with(kUtf8Mark) || bytes.starts_with("\xFF\xFE") ||
-         bytes.starts_with("\xFE\xFF");
-}
-
-// memchr skips the long stretches between line breaks far faster than a loop over bytes.
-size_t Occurrences(std::string_view bytes, char c) {
-  size_t count = 0;
-  for (size_t at = bytes.find(c); at != std::string_view::npos; at = bytes.find(c, at + 1)) ++count;
-  return count;
-}
-
-// Code pages whose decoders keep no state from one line to the next and never take a CR or
-// LF byte into a character (nor drop one after a bad byte). Their bytes decode a block of
-// whole lines at a time to exactly the lines of the whole text, which spares a large
-// document a copy of its whole text.
-bool DecodesLineByLine(int codePage) {
-  return codePage == 65001 || codePage == 932 || codePage == 20932 || codePage == 1252 ||
-         codePage == 20127;
-}
-
-// The end of the first block: just after the last LF within kBlockBytes, or after the
-// first LF beyond them when a line is longer, or the end of the bytes.
-size_t BlockEnd(std::string_view bytes) {
-  constexpr size_t kBlockBytes = 64 * 1024;
-  if (bytes.size() <= kBlockBytes) return bytes.size();
-  size_t lineFeed = bytes.rfind('\n', kBlockBytes - 1);
-  if (lineFeed == std::string_view::npos) lineFeed = bytes.find('\n', kBlockBytes);
-  return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
-}
-
-// Gives the bytes' memory back every few megabytes as the decoding moves past them.
-class BytesGiver {
- public:
-  BytesGiver(FileBytes* bytes, std::string_view view) : bytes_(bytes), start_(view.data()) {}
-  // All bytes before `position` (in the view) are decoded.
-  void DecodedUpTo(const char* position) {
-    constexpr size_t kStep = size_t{2} << 20;
-    const auto offset = static_cast<size_t>(position - start_);
-    if (!bytes_ || offset < given_ + kStep) return;
-    bytes_->ReleaseBefore(static_cast<size_t>(start_ - bytes_->View().data()) + offset);
-    given_ = offset;
-  }
-
- private:
-  FileBytes* bytes_;
-  const char* start_;
-  size_t given_ = 0;
-};
-
-// UTF-8 goes straight from each line's bytes to its text: no byte of a sequence is a CR or
-// an LF, so a sequence cut short by a line end gives the U+FFFD the whole text would.
-void AppendUtf8Lines(std::string_view bytes, StringList& lines, BytesGiver& giver) {
-  for (size_t start = 0; start < bytes.size();) {
-    const size_t end = std::min(FindEitherByte(bytes, start, '\r', '\n'), bytes.size());
-    AppendFromUtf8(bytes.substr(start, end - start), lines.emplace_back());
-    start = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
-    giver.DecodedUpTo(bytes.data() + std::min(start, bytes.size()));
-  }
-}
-
-StringList LinesByBlocks(std::string_view bytes, int codePage, BytesGiver& giver) {
-  if (codePage == 65001 && bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
-  StringList lines;
-  // Each line but the last ends at a CR or an LF, so counting both bounds the lines.
-  lines.reserve(Occurrences(bytes, '\r') + Occurrences(bytes, '\n') + 1);
-  if (codePage == 65001) {
-    AppendUtf8Lines(bytes, lines, giver);
-    return lines;
-  }
-  while (!bytes.empty()) {
-    const size_t end = BlockEnd(bytes);
-    for (Text& line : SplitLines(DecodeBytes(bytes.substr(0, end), codePage))) {
-      lines.push_back(std::move(line));
-    }
-    bytes.remove_prefix(end);
-    giver.DecodedUpTo(bytes.data());
-  }
-  return lines;
-}
-
-// The code page the bytes are read in: the default decoding follows a byte-order mark (0 for
-// the UTF-16 ones) and reads Shift_JIS (932) without one.
-int DecodingCodePage(std::string_view bytes, int codePage) {
-  if (codePage != kDefaultCodePage || !StartsWithByteOrderMark(bytes)) return codePage;
-  return bytes.starts_with(kUtf8Mark) ? 65001 : 0;
-}
-
-// The lines of `bytes` read in `codePage`. With `source`, the file the bytes are a view of,
-// its memory is given back as the bytes are decoded.
-StringList DecodeLines(std::string_view bytes, int codePage, FileBytes* source = nullptr) {
-  const int decoding = DecodingCodePage(bytes, codePage);
-  BytesGiver giver(source, bytes);
-  if (DecodesLineByLine(decoding)) return LinesByBlocks(bytes, decoding, giver);
-  const Text text = codePage == kDefaultCodePage ? DecodeDefault(bytes) : DecodeBytes(bytes, codePage);
-  giver.DecodedUpTo(bytes.data() + bytes.size());
-  return SplitLines(text);
 }
 
 // The last-write time of the file a symbolic link points to.
@@ -292,6 +192,7 @@ int DocumentCodePage(std::string_view bytes) {
 
 void ClearSource(Converter& cv) {
   cv.SourceLines.clear();
+  cv.SourceStream.reset();
   cv.LastError.clear();
   cv.SourceUrl.clear();
   cv.SiteRoot.clear();
@@ -340,7 +241,7 @@ Text TitleIn(TextView head) {
 
 }  // namespace
 
-bool LoadDocument(Converter& cv, TextView item) {
+bool LoadDocument(Converter& cv, TextView item, LineDecoding decoding) {
   ClearSource(cv);
   FileBytes bytes;
   const ItemKind kind = ClassifyItem(item);
@@ -363,7 +264,12 @@ bool LoadDocument(Converter& cv, TextView item) {
   // eight bytes tell whether the default decoding gives any line (an empty file or a mark
   // alone gives none).
   if (DecodeLines(bytes.View().substr(0, 8), kDefaultCodePage).empty()) return false;
-  cv.SourceLines = DecodeLines(bytes.View(), DocumentCodePage(bytes.View()), &bytes);
+  const int codePage = DocumentCodePage(bytes.View());
+  if (decoding == LineDecoding::kWhileConverting && bytes.View().size() >= kDecodedWhileConvertingFrom) {
+    cv.SourceStream = std::make_shared<LineDecoder>(std::move(bytes), codePage);
+    return true;
+  }
+  cv.SourceLines = LineDecoder(std::move(bytes), codePage).AllLines();
   return !cv.SourceLines.empty();
 }
 

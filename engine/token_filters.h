@@ -2,6 +2,7 @@
 // so the whole preparation runs as one pass over the source lines, without a token list.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/settings.h"
@@ -94,6 +95,11 @@ class TagJoiner {
 
   // Whether `token` lies in the joiner's own text (valid only until the next token).
   bool Owns(TextView token) const { return Within(token, joined_); }
+  // The text of a token it owns, taken without a copy when the token is the whole tag.
+  Text Take(TextView token) {
+    if (token.data() == joined_.data() && token.size() == joined_.size()) return std::exchange(joined_, Text());
+    return Text(token);
+  }
 
  private:
   bool inTag_ = false;
@@ -156,6 +162,9 @@ class TokenPipeline {
   // Whether a token given to `take` lies in a stage's own text, which the next token may
   // overwrite (all others are views of the source lines).
   bool Owns(TextView token) const { return joiner_.Owns(token) || spaces_.Owns(token); }
+  // The text of a token a stage owns, to keep: a joined tag is taken whole, without a copy,
+  // which matters for a tag that never closes and takes the rest of the document.
+  Text Keep(TextView token) { return joiner_.Owns(token) ? joiner_.Take(token) : Text(token); }
 
  private:
   template <class Take>

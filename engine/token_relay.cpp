@@ -3,7 +3,10 @@
 namespace quillet {
 
 TokenRelay::TokenRelay(StringList& lines, const ConvertSettings& settings, bool giveBackLines)
-    : lines_(lines), giveBackLines_(giveBackLines), pipeline_(settings), thread_([this] { Prepare(lines_); }) {}
+    : lines_(&lines), giveBackLines_(giveBackLines), pipeline_(settings), thread_([this] { Prepare(); }) {}
+
+TokenRelay::TokenRelay(LineSource& source, const ConvertSettings& settings)
+    : source_(&source), giveBackLines_(true), pipeline_(settings), thread_([this] { Prepare(); }) {}
 
 TokenRelay::~TokenRelay() {
   {
@@ -39,7 +42,20 @@ const std::vector<TextView>* TokenRelay::Next() {
 // Every token of the lines before `end` is in batches the walk has read: the preparing thread
 // cuts only later lines, and the pipeline keeps no view of an earlier one.
 void TokenRelay::GiveBackLines(size_t end) {
-  for (; givenBack_ < end; ++givenBack_) Text().swap(lines_[givenBack_]);
+  if (lines_) {
+    for (; givenBack_ < end; ++givenBack_) Text().swap((*lines_)[givenBack_]);
+    return;
+  }
+  std::deque<Block> done;  // freed here, outside the lock
+  {
+    const std::lock_guard lock(mutex_);
+    // Later blocks gave tokens to later batches: the blocks the walk is done with come first.
+    while (!blocks_.empty() && blocks_.front().fed &&
+           (blocks_.front().lastBatch == kNoBatch || blocks_.front().lastBatch < consumed_)) {
+      done.push_back(std::move(blocks_.front()));
+      blocks_.pop_front();
+    }
+  }
 }
 
 bool TokenRelay::WaitForRoom() {
@@ -56,9 +72,42 @@ void TokenRelay::Publish() {
   changed_.notify_all();
 }
 
+template <class Take>
+void TokenRelay::FeedList(Take& take, const bool& stopped) {
+  for (feeding_ = 0; feeding_ < lines_->size() && !stopped; ++feeding_) pipeline_.Feed((*lines_)[feeding_], take);
+}
+
+// A block stays where it is in blocks_ (a deque never moves its elements) until the walk's
+// thread drops it, which it does only once this thread has cut all of its lines and the
+// walk has read every batch with a token from it. A block that gave no token (the lines of a
+// comment, or of a tag that never closes) is freed here at once.
+template <class Take>
+void TokenRelay::FeedSource(Take& take, const bool& stopped) {
+  StringList decoded;
+  while (!stopped && source_->NextLines(decoded)) {
+    Block* block;
+    {
+      const std::lock_guard lock(mutex_);
+      block = &blocks_.emplace_back(Block{std::move(decoded)});
+    }
+    decoded = StringList();
+    takingBatch_ = kNoBatch;
+    for (const Text& line : block->lines) {
+      if (stopped) break;
+      pipeline_.Feed(line, take);
+      ++feeding_;
+    }
+    StringList unused;  // freed outside the lock
+    const std::lock_guard lock(mutex_);
+    block->fed = true;
+    block->lastBatch = takingBatch_;
+    if (takingBatch_ == kNoBatch) unused.swap(block->lines);
+  }
+}
+
 // Fills batch after batch. A batch is written only while the walk cannot be reading it:
 // fewer than kBatches are outstanding, so its slot is not the one the walk holds.
-void TokenRelay::Prepare(const StringList& lines) {
+void TokenRelay::Prepare() {
   TokenPipeline& pipeline = pipeline_;
   try {
     Batch* batch = nullptr;
@@ -74,17 +123,18 @@ void TokenRelay::Prepare(const StringList& lines) {
         batch->tokens.clear();
         batch->texts.clear();
       }
-      batch->tokens.push_back(pipeline.Owns(token) ? TextView(batch->texts.emplace_back(token)) : token);
+      batch->tokens.push_back(pipeline.Owns(token) ? TextView(batch->texts.emplace_back(pipeline.Keep(token))) : token);
+      takingBatch_ = produced_;
       if (batch->tokens.size() == kBatchTokens) {
         batch->linesDone = feeding_;
         batch = nullptr;
         Publish();
       }
     };
-    for (feeding_ = 0; feeding_ < lines.size(); ++feeding_) {
-      pipeline.Feed(lines[feeding_], take);
-      if (stopped) break;
-    }
+    if (lines_)
+      FeedList(take, stopped);
+    else
+      FeedSource(take, stopped);
     pipeline.Finish(take);
     if (batch) {
       batch->linesDone = feeding_;

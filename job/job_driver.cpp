@@ -50,7 +50,8 @@ class Job {
       window_.SetItemSelected(i, true);
       window_.SetStatusText(messages::kConverting + item);
       if (!settings_.join) cv_.OutLines.clear();
-      if (!LoadDocument(cv_, item)) throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
+      if (!LoadDocument(cv_, item, LineDecoding::kWhileConverting))
+        throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
       cv_.ConvertDocument(&rules_, Converter::SourceLinesAfter::kGivenBack);
       if (settings_.naming.Destination != 0) NameOrWrite(i, item);
       window_.SetItemSelected(i, false);

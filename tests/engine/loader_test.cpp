@@ -11,6 +11,7 @@
 
 #include "engine/codepage.h"
 #include "engine/converter.h"
+#include "engine/line_source.h"
 #include "tests/support/http_test_server.h"
 #include "util/datetime.h"
 #include "util/utf.h"
@@ -211,8 +212,21 @@ TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
       bytes += Convert(breaks[line % std::size(breaks)], "UTF-8", c.EncodeAs);
     }
     const Text expected = c.CodePage == 0 ? DecodeDefault(bytes) : DecodeBytes(bytes, c.CodePage);
-    ASSERT_TRUE(LoadDocument(cv_, Write("large.html", bytes)));
+    const Text path = Write("large.html", bytes);
+    ASSERT_TRUE(LoadDocument(cv_, path));
     EXPECT_TRUE(cv_.SourceLines == SplitLines(expected));
+    // Left to be decoded while converted, a file of a megabyte and more gives the same lines
+    // block by block.
+    ASSERT_TRUE(LoadDocument(cv_, path, LineDecoding::kWhileConverting));
+    EXPECT_EQ(cv_.SourceStream != nullptr, bytes.size() >= (size_t{1} << 20));
+    if (cv_.SourceStream) {
+      EXPECT_TRUE(cv_.SourceLines.empty());
+      StringList lines;
+      while (cv_.SourceStream->NextLines(lines)) {
+      }
+      EXPECT_LE(lines.size(), cv_.SourceStream->MostLines());
+      EXPECT_TRUE(lines == SplitLines(expected));
+    }
   }
 }
 
