@@ -81,6 +81,7 @@ std::string ToStreamText(TextView text) {
 }  // namespace
 
 MessageAnswer ConsolePlatform::ShowMessage(TextView caption, TextView text, MessageIcon, MessageButtons buttons) {
+  ClearProgress();
   std::string line = ToStreamText(Text(caption) + u": " + Text(text));
   std::fprintf(err_, "%s\n", line.c_str());
   if (buttons == MessageButtons::kOk) return MessageAnswer::kOk;
@@ -93,6 +94,7 @@ MessageAnswer ConsolePlatform::ShowMessage(TextView caption, TextView text, Mess
 }
 
 void ConsolePlatform::SetClipboardText(TextView text) {
+  ClearProgress();
   StreamBlocks blocks([&](std::string_view block) { std::fwrite(block.data(), 1, block.size(), out_); });
   blocks.Add(text);
   blocks.Flush();
@@ -100,6 +102,7 @@ void ConsolePlatform::SetClipboardText(TextView text) {
 }
 
 void ConsolePlatform::SetClipboardLines(const StringList& lines) {
+  ClearProgress();
   StreamBlocks blocks([&](std::string_view block) { std::fwrite(block.data(), 1, block.size(), out_); });
   for (const Text& line : lines) {
     blocks.Add(line);
@@ -132,5 +135,17 @@ void ConsolePlatform::MoveToTrash(const std::vector<Text>& paths) {
 }
 
 bool ConsolePlatform::IsConnected() { return InternetGetConnectedState(); }
+
+void ConsolePlatform::ShowStatus(TextView text) {
+  if (progress_) progress_->Status(text);
+}
+
+bool ConsolePlatform::ReadStandardInput(std::string& bytes) {
+  if (!in_ || isatty(fileno(in_))) return false;
+  bytes.clear();
+  char block[65536];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, in_)) > 0;) bytes.append(block, got);
+  return !std::ferror(in_);
+}
 
 }  // namespace quillet
