@@ -1,5 +1,7 @@
 #include "app/command_line_extras.h"
 
+#include <filesystem>
+
 #include "app/app_paths.h"
 #include "app/version.h"
 #include "job/job_driver.h"
@@ -71,7 +73,10 @@ StringList ReadArguments(const StringList& args) {
   return read;
 }
 
-std::string Shown(const Text& path) { return path.empty() ? "(見つかりません)" : ToUtf8(path); }
+// A path as the user would write it: "/usr/bin/../share" becomes "/usr/share".
+std::string Shown(const Text& path) {
+  return path.empty() ? "(見つかりません)" : std::filesystem::path(ToUtf8(path)).lexically_normal().string();
+}
 
 }  // namespace
 
