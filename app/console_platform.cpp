@@ -1,5 +1,6 @@
 #include "app/console_platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,11 +141,20 @@ void ConsolePlatform::ShowStatus(TextView text) {
   if (progress_) progress_->Status(text);
 }
 
+// Reads straight into the text's own memory: a redirected file in one call at its size,
+// a pipe in steps that double, so a large document is not copied block by block.
 bool ConsolePlatform::ReadStandardInput(std::string& bytes) {
   if (!in_ || isatty(fileno(in_))) return false;
-  bytes.clear();
-  char block[65536];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, in_)) > 0;) bytes.append(block, got);
+  struct stat status {};
+  const bool regular = fstat(fileno(in_), &status) == 0 && S_ISREG(status.st_mode);
+  size_t capacity = regular ? size_t(status.st_size) + 1 : kBlockBytes;
+  size_t used = 0;
+  for (;; capacity *= 2) {
+    bytes.resize(capacity);
+    used += std::fread(bytes.data() + used, 1, capacity - used, in_);
+    if (used < capacity) break;
+  }
+  bytes.resize(used);
   return !std::ferror(in_);
 }
 
