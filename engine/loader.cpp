@@ -202,6 +202,27 @@ void ClearSource(Converter& cv) {
   cv.SourceTime.clear();
 }
 
+// SourceLines from the document's bytes, in the code page META or detection gives; false
+// when they give no line. A `file` that holds the bytes gives its memory back as they are
+// decoded, or with kWhileConverting a large one goes to SourceStream, decoded later.
+bool DecodeSource(Converter& cv, std::string_view bytes, FileBytes* file = nullptr,
+                  LineDecoding decoding = LineDecoding::kAtOnce) {
+  // Every byte after a byte-order mark decodes to at least one character, so the first
+  // eight bytes tell whether the default decoding gives any line (an empty file or a mark
+  // alone gives none).
+  if (DecodeLines(bytes.substr(0, 8), kDefaultCodePage).empty()) return false;
+  const int codePage = DocumentCodePage(bytes);
+  if (!file) {
+    cv.SourceLines = DecodeLines(bytes, codePage);
+  } else if (decoding == LineDecoding::kWhileConverting && bytes.size() >= kDecodedWhileConvertingFrom) {
+    cv.SourceStream = std::make_shared<LineDecoder>(std::move(*file), codePage);
+    return true;
+  } else {
+    cv.SourceLines = LineDecoder(std::move(*file), codePage).AllLines();
+  }
+  return !cv.SourceLines.empty();
+}
+
 // The text up to and including the first "</HEAD>"; empty when there is none.
 Text HeadOf(std::string_view bytes, int codePage) {
   const Text text = JoinLines(DecodeLines(bytes, codePage));
@@ -260,17 +281,13 @@ bool LoadDocument(Converter& cv, TextView item, LineDecoding decoding) {
     cv.SourcePath = Text(item);
     cv.SourceTime = FileTimeText(item);
   }
-  // Every byte after a byte-order mark decodes to at least one character, so the first
-  // eight bytes tell whether the default decoding gives any line (an empty file or a mark
-  // alone gives none).
-  if (DecodeLines(bytes.View().substr(0, 8), kDefaultCodePage).empty()) return false;
-  const int codePage = DocumentCodePage(bytes.View());
-  if (decoding == LineDecoding::kWhileConverting && bytes.View().size() >= kDecodedWhileConvertingFrom) {
-    cv.SourceStream = std::make_shared<LineDecoder>(std::move(bytes), codePage);
-    return true;
-  }
-  cv.SourceLines = LineDecoder(std::move(bytes), codePage).AllLines();
-  return !cv.SourceLines.empty();
+  return DecodeSource(cv, bytes.View(), &bytes, decoding);
+}
+
+bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes) {
+  ClearSource(cv);
+  cv.SourceTime = FormatNow();
+  return DecodeSource(cv, bytes);
 }
 
 // A preview: an unreadable file simply has no title.

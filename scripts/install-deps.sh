@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev
   cmark
   qt6-base-dev
+  # The installed-tree and completion tests: validators, the manual-page reader, bash's helpers.
+  desktop-file-utils appstream man-db bash-completion
 )
 
 missing=()
