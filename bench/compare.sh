@@ -14,11 +14,12 @@
 # Environment: REPS (repetitions of each measurement, median taken; default 3), SMALL_RUNS
 # (runs of the small page; default 20), LIMIT (seconds allowed to one tool run; default 120),
 # WORK (scratch folder; default /tmp/quillet-compare), QUILLET (a quillet program to measure
-# instead of building one), GEN_MB (size of the generated document; default 20).
+# instead of building one), GEN_MB (size of the generated document; default 20), CORPUS (the
+# shared corpus; default ../shared/corpus beside the repository).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-corpus="$root/../shared/corpus"
+corpus="${CORPUS:-$root/../shared/corpus}"
 
 # The same locale for every tool, and a '.' in $EPOCHREALTIME.
 export LC_ALL=C.UTF-8

@@ -23,24 +23,17 @@ REPS=${REPS:-3}
 LIMIT=${LIMIT:-1800}
 WORK=${WORK:-/tmp/quillet-large}
 
+# shellcheck source=bench/bench_common.sh
+source "$root/bench/bench_common.sh"
+
 say() { printf 'large: %s\n' "$*" >&2; }
 
 build_tools() {
-  mkdir -p "$WORK/config" "$WORK/run"
+  mkdir -p "$WORK/inputs" "$WORK/config" "$WORK/run"
   chmod 700 "$WORK/run"
-  RUNSTAT="$WORK/runstat"
-  if [[ ! -x $RUNSTAT || $root/bench/runstat.c -nt $RUNSTAT ]]; then
-    cc -O2 -o "$RUNSTAT" "$root/bench/runstat.c"
-  fi
-  if [[ -n ${QUILLET:-} ]]; then
-    QUILLET_BIN=$(realpath "$QUILLET")
-  else
-    local dir="$root/build-bench-compare"
-    say "building quillet (Release) in $dir"
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=OFF >/dev/null
-    cmake --build "$dir" -j"$(nproc)" --target quillet >/dev/null
-    QUILLET_BIN="$dir/quillet"
-  fi
+  build_runstat
+  build_quillet
+  # Defaults for every setting, and a private lock, so that nothing of the user's counts.
   export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 }
 
@@ -54,17 +47,6 @@ input_of() {
     mv "$input.part" "$input"
   fi
   echo "$input"
-}
-
-# "wall_s cpu_s peak_kib status" of the fastest of `reps` runs.
-fastest_run() {
-  local reps=$1 rep best="" line
-  shift
-  for ((rep = 0; rep < reps; rep++)); do
-    line=$("$RUNSTAT" "$LIMIT" /dev/null "$@" 2>>"$WORK/errors.log" </dev/null)
-    if [[ -z $best ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
-  done
-  echo "$best"
 }
 
 measure() {

@@ -23,24 +23,16 @@ REPS=${REPS:-3}
 LIMIT=${LIMIT:-300}
 WORK=${WORK:-/tmp/quillet-pathological}
 
+# shellcheck source=bench/bench_common.sh
+source "$root/bench/bench_common.sh"
+
 say() { printf 'pathological: %s\n' "$*" >&2; }
 
 build_tools() {
   mkdir -p "$WORK/inputs" "$WORK/config" "$WORK/run"
   chmod 700 "$WORK/run"
-  RUNSTAT="$WORK/runstat"
-  if [[ ! -x $RUNSTAT || $root/bench/runstat.c -nt $RUNSTAT ]]; then
-    cc -O2 -o "$RUNSTAT" "$root/bench/runstat.c"
-  fi
-  if [[ -n ${QUILLET:-} ]]; then
-    QUILLET_BIN=$(realpath "$QUILLET")
-  else
-    local dir="$root/build-bench-compare"
-    say "building quillet (Release) in $dir"
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=OFF >/dev/null
-    cmake --build "$dir" -j"$(nproc)" --target quillet >/dev/null
-    QUILLET_BIN="$dir/quillet"
-  fi
+  build_runstat
+  build_quillet
   # Defaults for every setting, and a private lock, so that nothing of the user's counts.
   export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 }
@@ -54,16 +46,6 @@ settings_for() {
   esac
 }
 
-# "wall_s cpu_s peak_kib status" of the fastest of REPS runs.
-fastest_run() {
-  local rep best="" line
-  for ((rep = 0; rep < REPS; rep++)); do
-    line=$("$RUNSTAT" "$LIMIT" /dev/null "$@" 2>>"$WORK/errors.log" </dev/null)
-    if [[ -z $best ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
-  done
-  echo "$best"
-}
-
 # One row of results.tsv per kind and scale: kind, scale, input bytes, wall s, CPU s,
 # peak KiB, status, output bytes.
 measure_kind() {
@@ -75,7 +57,7 @@ measure_kind() {
     say "$kind at scale $scale ($(stat -c %s "$input") bytes)"
     rm -f "$WORK/out.txt"
     # shellcheck disable=SC2086  # no settings switch at all when the kind needs none
-    figures=$(fastest_run "$QUILLET_BIN" $settings "-O$WORK/out.txt" "$input")
+    figures=$(fastest_run "$REPS" "$QUILLET_BIN" $settings "-O$WORK/out.txt" "$input")
     printf '%s\t%s\t%s\t%s\t%s\n' "$kind" "$scale" "$(stat -c %s "$input")" "${figures// /$'\t'}" \
       "$(stat -c %s "$WORK/out.txt" 2>/dev/null || echo 0)" >>"$WORK/results.tsv"
   done
@@ -93,7 +75,7 @@ measure_rules() {
       [[ -s $input ]] || python3 -c "import sys; sys.stdout.write('<p>' + 'a' * $length + '!</p>\n')" >"$input"
       say "rule /$pattern/ on a line of $length letters"
       printf '%s\t%s\t%s\n' "$pattern" "$length" \
-        "$(fastest_run "$QUILLET_BIN" "-I$WORK/rule.ini" "-O$WORK/out.txt" "$input" | tr ' ' '\t')" >>"$WORK/rules.tsv"
+        "$(fastest_run "$REPS" "$QUILLET_BIN" "-I$WORK/rule.ini" "-O$WORK/out.txt" "$input" | tr ' ' '\t')" >>"$WORK/rules.tsv"
     done
   done
 }
