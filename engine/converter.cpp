@@ -119,16 +119,18 @@ void Converter::ConvertDocument(const RuleList* rules, SourceLinesAfter source) 
     else
       HandleTag(token, name);
   };
+  auto walkRelayed = [&](TokenRelay& relay) {
+    while (const std::vector<TextView>* batch = relay.Next())
+      for (const TextView token : *batch) walk(token);
+  };
   const bool giveBack = source == SourceLinesAfter::kGivenBack;
   if (SourceStream) {
     const std::shared_ptr<LineSource> stream = std::move(SourceStream);
     TokenRelay relay(*stream, *this);
-    while (const std::vector<TextView>* batch = relay.Next())
-      for (const TextView token : *batch) walk(token);
+    walkRelayed(relay);
   } else if (IsLargeDocument(SourceLines)) {
     TokenRelay relay(SourceLines, *this, giveBack);
-    while (const std::vector<TextView>* batch = relay.Next())
-      for (const TextView token : *batch) walk(token);
+    walkRelayed(relay);
   } else {
     // The tokens go from the pipeline straight to the walk, one at a time: no token list.
     TokenPipeline pipeline(*this);
