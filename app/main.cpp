@@ -4,6 +4,7 @@
 // standard output (the clipboard destination), or to files. Exit status: 0 done, 1 the job
 // failed (its message is on standard error), 2 no inputs or the job not ready, 255 another
 // instance is running.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -37,6 +38,9 @@ int Run(const quillet::StringList& args, quillet::MainWindowModel& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) then fails like one on a full disk, and the
+  // job reports it and removes its temporary file, instead of the signal ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   quillet::StringList args;
   for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
   quillet::PrepareHeap(args);

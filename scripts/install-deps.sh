@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev
   cmark
   qt6-base-dev
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -15,6 +15,10 @@ struct ProcessOptions {
   std::vector<std::string> Environment;  // "NAME=value" entries; the child sees only these
   std::string WorkDir;                   // empty: the current folder
   std::chrono::milliseconds TimeLimit{20000};
+  // The user (and group) the child runs as, or -1 for this process's; only root can change it.
+  int RunAsUser = -1;
+  // RLIMIT_FSIZE of the child in bytes, or -1 for no limit: a full disk for its writes.
+  long long FileSizeLimit = -1;
 };
 
 struct ProcessResult {
