@@ -1,7 +1,7 @@
 // The character-set detector and every decoder, on random bytes.
 //
-// Checks: the detector names a code page it knows (or none); a text it counts UTF-8
-// sequences in is valid UTF-8; valid UTF-8 survives decoding and encoding unchanged; and the
+// Checks: the detector names a code page it knows (or none); it counts UTF-8 sequences in
+// every valid UTF-8 text beyond ASCII; valid UTF-8 survives decoding and encoding unchanged; and the
 // code pages the loader decodes a block of lines at a time give exactly the lines of the
 // whole text when cut after any line feed.
 #include <algorithm>
@@ -83,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(IsKnownCodePage(detected));
   FUZZ_CHECK(DetectCodePage(data, size) == detected);
   const bool validUtf8 = IsValidUtf8(bytes);
-  if (CountUtf8Sequences(data, size) > 0) FUZZ_CHECK(validUtf8);
+  // The detector's count is looser than strict UTF-8 (a group cut short at the end still
+  // counts), but a strictly valid text with any multi-byte character always counts.
+  const bool anyHighByte = std::any_of(data, data + size, [](uint8_t b) { return b >= 0x80; });
+  if (validUtf8 && anyHighByte) FUZZ_CHECK(CountUtf8Sequences(data, size) > 0);
 
   for (const int codePage : kInputCodePages) {
     const Text text = DecodeBytes(bytes, codePage);

@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   store.WriteString(section, key, value);
   const Text expected = store.ReadString(section, key, u"default");
+  const bool written = store.IsModified();  // an unchanged value leaves the file as it was
   store.UpdateFile();
   FUZZ_CHECK(!store.IsModified());
 
@@ -84,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_CHECK(SameSections(store, reread));
   FUZZ_CHECK(reread.ReadString(section, key, u"default") == expected);
 
-  const std::optional<StringList> written = ReadTextLines(FromUtf8(path));
-  FUZZ_CHECK(written && *written == store.FileLines());
+  if (written) {
+    const std::optional<StringList> lines = ReadTextLines(FromUtf8(path));
+    FUZZ_CHECK(lines && *lines == store.FileLines());
+  }
   reread.WriteString(section, key, value);
   FUZZ_CHECK(!reread.IsModified());
   return 0;
