@@ -108,10 +108,12 @@ TEST_F(FaultTest, FullDiskFailsTheWriteAndKeepsTheEarlierOutputs) {
 }
 
 TEST_F(FaultTest, KillWhileWritingKeepsTheEarlierOutputAndTheNextRunIsUndisturbed) {
-  constexpr int kLines = 1'500'000;  // about 22 MB of output
+  constexpr int kLines = 400'000;  // about 6 MB of output
   const std::string page = WriteWork("page.html", NumberedPage(kLines));
   const std::string output = WriteWork("out.txt", "precious");
-  ChildProcess killed(kProgram, {"-O" + output, page}, Options());
+  ProcessOptions options = Options();
+  options.TimeLimit = 180s;  // a sanitizer build converts it ten times slower
+  ChildProcess killed(kProgram, {"-O" + output, page}, options);
   // Looked for every 0.2 ms: the write of the output takes tens of milliseconds.
   const auto deadline = std::chrono::steady_clock::now() + 120s;
   while (TemporaryFiles(work_).empty() && std::chrono::steady_clock::now() < deadline) {
@@ -130,13 +132,15 @@ TEST_F(FaultTest, KillWhileWritingKeepsTheEarlierOutputAndTheNextRunIsUndisturbe
     EXPECT_EQ(afterKill, NumberedText(kLines));
   }
 
-  const ProcessResult r = Quillet({"-O" + output, page});
+  const ProcessResult r = QuilletWith({"-O" + output, page}, options);
   EXPECT_EQ(r.ExitCode, kExitDone) << Describe(r);
   EXPECT_EQ(ReadWork("out.txt"), NumberedText(kLines));
-  // The killed run's file is no input: a search of the folder finds only the page.
-  const ProcessResult search = Quillet({"-O" + Work("again.txt"), work_});
-  EXPECT_EQ(search.ExitCode, kExitDone) << Describe(search);
-  EXPECT_EQ(ReadWork("again.txt"), NumberedText(kLines));
+  // The killed run's file is no input: with the page put aside, a search of the folder finds
+  // no document at all.
+  fs::rename(page, Work("page.data"));
+  const ProcessResult search = Quillet({work_});
+  EXPECT_EQ(search.ExitCode, kExitNotReady) << Describe(search);
+  EXPECT_NE(search.Err.find(kNeedInput), std::string::npos) << search.Err;
 }
 
 // --- Inputs -----------------------------------------------------------------------------------
