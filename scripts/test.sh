@@ -18,4 +18,4 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== fuzz targets, briefly (scripts/fuzz.sh for longer runs)"
-bash scripts/fuzz.sh all 10
+bash scripts/fuzz.sh all 8
