@@ -166,7 +166,7 @@ TEST_F(FaultTest, InputsThatAreNoFilesOrNeverEndGetAMessage) {
   }
 }
 
-// Another process rewrites the input while the program reads it: now shorter, now longer.
+// A writer rewrites the input while the program reads it: now shorter, now longer.
 // Every run ends on its own with a status, and a converted text is lines of the page.
 TEST_F(FaultTest, InputChangingWhileItIsReadEndsEveryRun) {
   const std::string page = WriteWork("page.html", NumberedPage(200000));
