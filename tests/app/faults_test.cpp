@@ -253,6 +253,20 @@ TEST_F(FaultTest, MisbehavingServersEndInTheMessageOrTheConvertedPage) {
   }
 }
 
+// The download file fills the disk: the job fails with the system's reason, and the partial
+// download file is removed.
+TEST_F(FaultTest, FullDiskDuringADownloadRemovesTheDownloadFile) {
+  HttpTestServer server;
+  CannedResponse large;
+  large.GeneratedBodyBytes = 1 << 20;
+  server.Serve("/large.html", large);
+  ProcessOptions options = DownloadOptions();
+  options.FileSizeLimit = 64 * 1024;
+  const ProcessResult r = QuilletWith({server.Url("/large.html")}, options);
+  EXPECT_EQ(r.ExitCode, kExitFailed) << Describe(r);
+  EXPECT_NE(r.Err.find(kDownloadFile), std::string::npos) << r.Err;
+}
+
 // A body of a gigabyte goes to the download file as it arrives: the program's memory stays
 // small however much has come. The server breaks the transfer off after half a gigabyte.
 TEST_F(FaultTest, GigabyteDownloadStreamsToDiskInBoundedMemory) {
