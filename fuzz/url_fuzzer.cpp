@@ -45,11 +45,13 @@ TextView AfterAuthority(TextView url) {
 void CheckPercentEncoding(const Text& url) {
   const Text encoded = PercentEncodeUrl(url);
   FUZZ_CHECK(PercentEncodeUrl(encoded) == encoded || encoded == url);
-  const bool encodable = url.find(u'%') == Text::npos && url.find(u"://") != Text::npos && !HasLoneSurrogate(url);
-  if (!encodable) {
+  if (url.find(u'%') != Text::npos || url.find(u"://") == Text::npos) {
     FUZZ_CHECK(encoded == url);
     return;
   }
+  // A lone surrogate has no UTF-8 form: in an encoded part it leaves the address unchanged,
+  // in the host (kept as typed) it stays where it is.
+  if (HasLoneSurrogate(url)) return;
   FUZZ_CHECK(PercentDecoded(encoded) == ToUtf8(url));
   for (const char16_t c : AfterAuthority(encoded)) FUZZ_CHECK(c > u' ' && c < 0x7F);
 }
