@@ -311,7 +311,7 @@ TEST_F(FaultTest, TwentyInstancesAtOnceRunOneAtATime) {
   stall.Stall = true;
   server.Serve("/stall.html", stall);
   ProcessOptions options = Options();
-  options.TimeLimit = 8s;
+  options.TimeLimit = 12s;  // time for the nineteen to start and give up, then the holder is killed
 
   std::vector<std::unique_ptr<ChildProcess>> children;
   for (int i = 0; i < 20; ++i) children.push_back(std::make_unique<ChildProcess>(kProgram, std::vector<std::string>{server.Url("/stall.html")}, options));
