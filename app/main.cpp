@@ -7,6 +7,7 @@
 // a terminal for standard input), 255 another instance is running.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -43,6 +44,9 @@ int Run(const quillet::StringList& args, quillet::MainWindowModel& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) then fails like one on a full disk, and the
+  // job reports it and removes its temporary file, instead of the signal ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   quillet::StringList args;
   for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
   if (std::optional<int> status = quillet::SettleCommandLine(args, stdout, stderr, ::isatty(STDIN_FILENO)))

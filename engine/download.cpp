@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <system_error>
@@ -124,10 +125,25 @@ bool IsLoopbackHost(const std::string& host) {
   return lower == "localhost" || lower == "localhost.";
 }
 
+// The fault tests of the real program cannot wait a minute for each stalled server: the
+// variable QUILLET_TEST_DOWNLOAD_TIMEOUT (seconds, 1 to 600) shortens the connection and
+// stall time-outs. It is read here only, and no settings file can set it.
+DownloadOptions InitialLoaderOptions() {
+  DownloadOptions options;
+  const char* text = std::getenv("QUILLET_TEST_DOWNLOAD_TIMEOUT");
+  char* end = nullptr;
+  const long seconds = text ? std::strtol(text, &end, 10) : 0;
+  if (text && *text && *end == '\0' && seconds >= 1 && seconds <= 600) {
+    options.ConnectTimeoutSeconds = seconds;
+    options.StallTimeoutSeconds = seconds;
+  }
+  return options;
+}
+
 }  // namespace
 
 DownloadOptions& LoaderDownloadOptions() {
-  static DownloadOptions options;
+  static DownloadOptions options = InitialLoaderOptions();
   return options;
 }
 

@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev
   # The installed-tree and completion tests: validators, the manual-page reader, bash's helpers.
   desktop-file-utils appstream man-db bash-completion
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
