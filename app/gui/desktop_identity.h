@@ -1,0 +1,12 @@
+// The window's identity on the desktop: its X11 class "quillet", matched by the desktop
+// file's StartupWMClass. Qt would capitalise the application name there.
+#pragma once
+
+class QWidget;
+
+namespace quillet::gui {
+
+// Sets WM_CLASS of the (native) window to "quillet", "quillet"; nothing off X11.
+void SetDesktopIdentity(QWidget* window);
+
+}  // namespace quillet::gui
