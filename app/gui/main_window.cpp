@@ -130,6 +130,11 @@ MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
 
   BuildStatusBar();
   BuildMenus();
+  // Drops are taken by the input list only; anywhere else they are refused.
+  for (QWidget* widget : findChildren<QWidget*>()) widget->setAcceptDrops(false);
+  setAcceptDrops(false);
+  inputList_->setAcceptDrops(true);
+  inputList_->viewport()->setAcceptDrops(true);
   for (QPushButton* button : findChildren<QPushButton*>()) {
     // A focused button takes Return itself, as in a dialog.
     button->setAutoDefault(true);

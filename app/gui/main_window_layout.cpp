@@ -128,11 +128,15 @@ void MainWindow::CompactBtnClick() {
   const QSize frameExtra = frame.size() - this->size();
   const Rect bounds = KeepCorner(RectOf(frame), size.width() + frameExtra.width(), size.height() + frameExtra.height(),
                                  AnchorOfIndex(model_.CmpPosCombo.itemIndex));
+  // The window is kept on the screen once it has its new bounds, not half-way there.
+  keepingOnScreen_ = true;
   setMinimumSize(0, 0);
-  move(bounds.left, bounds.top);
   resize(size);
+  move(bounds.left, bounds.top);
   SetMinimumSizeOfMode();
   ApplyLayout();
+  keepingOnScreen_ = false;
+  KeepOnScreen();
 }
 
 void MainWindow::KeepOnScreen() {
