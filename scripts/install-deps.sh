@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev
   cmark
   qt6-base-dev
+  # The window: its X11 class set through xcb, and a Japanese font for its texts.
+  libxcb1-dev fonts-ipafont-gothic
 )
 
 missing=()

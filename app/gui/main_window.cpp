@@ -101,7 +101,10 @@ MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
   pages_->addTab(BuildHeaderFooterTab(), QStringLiteral("ヘッダ/フッタ"));
   pages_->addTab(BuildOtherSettingsTab(), QStringLiteral("その他の設定"));
   const char* tabNames[] = {"TabSheet1", "TabSheet2", "TabSheet5", "TabSheet3", "TabSheet4"};
-  for (int i = 0; i < 5; ++i) pages_->widget(i)->setObjectName(QString::fromLatin1(tabNames[i]));
+  for (int i = 0; i < 5; ++i) {
+    pages_->widget(i)->setObjectName(QString::fromLatin1(tabNames[i]));
+    pages_->widget(i)->setAccessibleName(pages_->tabText(i));
+  }
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
 
   buttonPanel_ = new QWidget(central_);

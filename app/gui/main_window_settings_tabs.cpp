@@ -144,7 +144,7 @@ QWidget* MainWindow::BuildOtherSettingsTab() {
   auto* natural = NewCheck(tab, "NaturalCheck", QStringLiteral("自然順でソートする"));
   auto* titleName = NewCheck(tab, "Tit2NamCheck", QStringLiteral("タイトルから出力ファイル名をつくる"));
   auto* titleLimit = new NumberBoxWidget(QStringLiteral("TitLmtEdit"), QStringLiteral("TitLmtUpDown"), tab);
-  auto* exChars = NewCheck(tab, "TitCvExChCheck", QStringLiteral(". \\ / : * ? \" < > | →全角"));
+  auto* exChars = NewCheck(tab, "TitCvExChCheck", QStringLiteral(".\\/:*?\"<>| →全角"));
   auto* spaces = NewCheck(tab, "TitCvSpcCheck", QStringLiteral("空白 → _"));
   auto* serial = NewCheck(tab, "AddNoCheck", QStringLiteral("出力ファイル名が重複するとき連番を付加"));
   auto* codePage = new QComboBox(tab);

@@ -47,8 +47,9 @@ class RuleRowDelegate : public QStyledItemDelegate {
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // One height for every row: Japanese text comes from a fallback font of its own height.
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(std::max(size.height(), QFontMetrics(option.font).height() + 4));
+    size.setHeight(std::max(size.height(), QFontMetrics(option.font).lineSpacing() * 4 / 3 + 4));
     return size;
   }
 
@@ -82,6 +83,7 @@ class RuleRowDelegate : public QStyledItemDelegate {
 
 RuleListWidget::RuleListWidget(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
   setItemDelegate(new RuleRowDelegate(this));
 }
 
