@@ -83,7 +83,7 @@ MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
   setObjectName(QStringLiteral("QuilletForm"));
   setWindowIcon(AppIcon());
   // System menu and minimise; no maximise button.
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   platform_.SetWindow(this);
   platform_.SetStatusSink([this](const QString& text) { ShowStatusText(text); });

@@ -11,6 +11,7 @@
 
 #include "app/gui/binder.h"
 #include "app/gui/dialogs.h"
+#include "engine/download.h"
 
 namespace quillet::gui {
 namespace {
@@ -33,9 +34,13 @@ bool IsMouseInput(QEvent::Type type) {
 
 }  // namespace
 
-QtPlatform::QtPlatform() { qApp->installEventFilter(this); }
+QtPlatform::QtPlatform() {
+  qApp->installEventFilter(this);
+  LoaderDownloadOptions().WhileWaiting = &QtPlatform::PaintOnly;
+}
 
 QtPlatform::~QtPlatform() {
+  LoaderDownloadOptions().WhileWaiting = nullptr;
   if (qApp) qApp->removeEventFilter(this);
   while (busyCursors_ > 0) SetBusyCursor(false);
 }
