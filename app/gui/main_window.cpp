@@ -106,6 +106,7 @@ MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
     pages_->widget(i)->setAccessibleName(pages_->tabText(i));
   }
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+  binder_.State(model_.PageControl1, pages_);
 
   buttonPanel_ = new QWidget(central_);
   buttonPanel_->setObjectName(QStringLiteral("CmpBtnPanel"));
@@ -266,6 +267,10 @@ void MainWindow::PushRuleList() {
 }
 
 void MainWindow::ShowStatusText(const QString& text) {
+  // A running job changes the model between documents: the disabled start buttons and tabs
+  // and the row being converted show at once.
+  Refresh();
+  if (model_.Busy) inputList_->viewport()->repaint();
   statusText_->setText(text);
   // While a job of several documents runs, the bar shows which of them is converted.
   const int count = model_.HtmFileList.Count();

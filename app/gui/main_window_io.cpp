@@ -142,7 +142,6 @@ QWidget* MainWindow::BuildInputOutputTab() {
   binder_.State(model_.RefAppBtn, refApp);
   binder_.State(model_.ConvertAction, convBtn_);
   binder_.State(model_.ConvertAction2, convBtnC_);
-  binder_.State(model_.PageControl1, tab);
   Control* buttonStates[] = {&model_.AddBtn, &model_.InputBtn, &model_.PasteBtn, &model_.DelBtn,
                              &model_.ClrBtn, &model_.SortBtn,  &model_.UpItemBtn, &model_.DowItemBtn};
   for (int i = 0; i < 8; ++i) binder_.State(*buttonStates[i], listButtons_[size_t(i)]);

@@ -170,6 +170,29 @@ class MainWindowTest : public QObject {
              QStringLiteral("1個の入力HTML文書が指定されています"));
   }
 
+  void EscHeldBeforeADocumentAbortsTheJob() {
+    WindowFixture& f = *fixture_;
+    f.model->AddItem(FromQ(f.WriteHtml(QStringLiteral("a.html"), "<p>a")));
+    f.model->AddItem(FromQ(f.WriteHtml(QStringLiteral("b.html"), "<p>b")));
+    f.window->Refresh();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyPress(f.window.get(), Qt::Key_Escape);
+    QTest::mouseClick(f.Find<QPushButton>("ConvBtn"), Qt::LeftButton);
+    QCOMPARE(int(DialogScript::Shown().size()), 1);
+    QCOMPARE(DialogScript::Shown()[0].caption, QStringLiteral("確認"));
+    QCOMPARE(DialogScript::Shown()[0].text, QStringLiteral("変換を中断しました"));
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    QVERIFY(f.Find<QTabWidget>("PageControl1")->isEnabled());
+    QVERIFY(f.Find<QPushButton>("ConvBtn")->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    // Released, it no longer aborts: both documents run.
+    QTest::keyRelease(f.window.get(), Qt::Key_Escape);
+    QTest::mouseClick(f.Find<QPushButton>("ConvBtn"), Qt::LeftButton);
+    QCOMPARE(int(DialogScript::Shown().size()), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\r\nb\r\n"));  // the last document only
+  }
+
   void ReturnStartsTheJobExceptInMemos() {
     WindowFixture& f = *fixture_;
     const QString page = f.WriteHtml(QStringLiteral("p.html"), "<p>first</p>");
