@@ -2,12 +2,26 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <cstdlib>
 
 #ifdef QUILLET_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
 
 namespace quillet::gui {
+
+bool XDisplayAcceptsClient() {
+#ifdef QUILLET_HAVE_XCB
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool accepted = connection && xcb_connection_has_error(connection) == 0;
+  if (connection) xcb_disconnect(connection);
+  return accepted;
+#else
+  return true;
+#endif
+}
 
 void SetDesktopIdentity(QWidget* window) {
 #ifdef QUILLET_HAVE_XCB

@@ -6,6 +6,10 @@ class QWidget;
 
 namespace quillet::gui {
 
+// True when the X server named by DISPLAY accepts this client (authorisation included), or
+// when there is no X11 to check (a Wayland display or another Qt platform).
+bool XDisplayAcceptsClient();
+
 // Sets WM_CLASS of the (native) window to "quillet", "quillet"; nothing off X11.
 void SetDesktopIdentity(QWidget* window);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/app_paths.h"
+#include "app/console_platform.h"
 #include "app/gui/binder.h"
 #include "app/gui/desktop_identity.h"
 #include "app/gui/main_window.h"
@@ -16,6 +17,7 @@
 #include "app/main_window_model.h"
 #include "app/single_instance.h"
 #include "app/window_handover.h"
+#include "util/utf.h"
 
 namespace {
 
@@ -23,13 +25,28 @@ constexpr int kExitNoDisplay = 2;
 constexpr int kExitOtherInstance = 255;
 constexpr int kFontPointSize = 9;
 
+constexpr char kUsage[] = "usage: quillet [-I<settings file>] [-O<output path>] FILE|FOLDER|WILDCARD|URL...\n";
+
 // Qt ends the process when it cannot reach the display; a run without one ends here instead.
 bool CanOpenWindows() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (platform && *platform && std::string_view(platform).substr(0, 3) != "xcb" &&
       std::string_view(platform).substr(0, 7) != "wayland")
     return true;
-  return quillet::DisplayUsable();
+  return quillet::DisplayUsable() && quillet::gui::XDisplayAcceptsClient();
+}
+
+// Without a display the run ends as the unattended program ends a job that is not ready:
+// the window's status text, the usage when there are no inputs, status 2.
+int NoDisplay(int argc, char** argv) {
+  quillet::StringList args;
+  for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
+  quillet::ConsolePlatform platform;
+  quillet::MainWindowModel model(platform);
+  model.FormCreate(args, quillet::MainSettingsPath(), false);
+  std::fprintf(stderr, "%s\n", quillet::ToUtf8(model.StatusBar1.text).c_str());
+  if (model.HtmFileList.Count() == 0) std::fputs(kUsage, stderr);
+  return kExitNoDisplay;
 }
 
 }  // namespace
@@ -37,10 +54,7 @@ bool CanOpenWindows() {
 int main(int argc, char** argv) {
   quillet::SingleInstance instance;
   if (!quillet::TakeHandedOverLock(instance) && !instance.Acquire()) return kExitOtherInstance;
-  if (!CanOpenWindows()) {
-    std::fprintf(stderr, "quillet-window: no display (neither DISPLAY nor WAYLAND_DISPLAY can be reached)\n");
-    return kExitNoDisplay;
-  }
+  if (!CanOpenWindows()) return NoDisplay(argc, argv);
 
   QApplication::setApplicationName(QStringLiteral("quillet"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quillet"));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "app/single_instance.h"
 #include "app/window_handover.h"
+#include "tests/support/process_runner.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,6 +84,25 @@ TEST(WindowHandoverTest, TheWindowKeepsTheInheritedLock) {
   EXPECT_TRUE(window.AdoptLock(::dup(first.LockDescriptor())));
   SingleInstance second;
   EXPECT_FALSE(second.Acquire());
+}
+
+// Without a display, both programs end as a job that is not ready ends: its status text,
+// the usage, status 2; the window program never reaches Qt, which would abort.
+TEST(WindowHandoverTest, WithoutADisplayBothProgramsEndWithTheStatusText) {
+  testing::TempDir home("no-display");
+  const std::string runtime = home.MakeDir("runtime");
+  ::chmod(runtime.c_str(), 0700);
+  testing::ProcessOptions options;
+  options.Environment = testing::EnvironmentWith(
+      {"XDG_CONFIG_HOME=" + home.MakeDir("config"), "XDG_RUNTIME_DIR=" + runtime, "HOME=" + home.Path(),
+       "DISPLAY=:" + std::to_string(6000 + ::getpid() % 1000)},  // nothing listens there
+      {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  for (const char* program : {"/quillet", "/quillet-window"}) {
+    const testing::ProcessResult result = testing::RunProcess(QUILLET_BINARY_DIR + std::string(program), {}, options);
+    EXPECT_EQ(result.ExitCode, 2) << program << result.Err;
+    EXPECT_NE(result.Err.find("入力HTML文書を指定してください"), std::string::npos) << program;
+    EXPECT_NE(result.Err.find("usage: quillet"), std::string::npos) << program;
+  }
 }
 
 }  // namespace
