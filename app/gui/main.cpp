@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
   if (!CanOpenWindows()) return NoDisplay(argc, argv);
 
   QApplication::setApplicationName(QStringLiteral("quillet"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Quillet"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
   QApplication app(argc, argv);
   QFont font = QApplication::font();
