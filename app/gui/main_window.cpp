@@ -130,7 +130,7 @@ MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
   convBtnC_->hide();
 
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] { ShowHelp(TabHelpContext(pages_->currentIndex())); });
+  connect(help, &QShortcut::activated, this, [this] { ShowHelp(helpContext_); });
 
   BuildStatusBar();
   BuildMenus();
@@ -289,7 +289,7 @@ void MainWindow::ConvertActionExecute() {
   model_.ConvertActionExecute();
 }
 
-void MainWindow::PageControl1Change(int) {}
+void MainWindow::PageControl1Change(int index) { helpContext_ = TabHelpContext(index); }
 
 void MainWindow::ShowHelp(int context) {
   const Text page = HelpPagePath(context);

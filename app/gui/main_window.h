@@ -116,6 +116,7 @@ class MainWindow : public QMainWindow {
   bool refreshing_ = false;
   bool shown_ = false;
   bool keepingOnScreen_ = false;
+  int helpContext_ = 4;  // the page F1 opens: the shown tab's
 
   QWidget* central_ = nullptr;
   QTabWidget* pages_ = nullptr;

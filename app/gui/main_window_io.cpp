@@ -200,13 +200,14 @@ void MainWindow::OnListKey(const QString& name) {
 }
 
 void MainWindow::AddBtnClick() {
-  FileDialogSpec spec;
-  spec.title = QStringLiteral("HTML文書の選択");
-  spec.filter = QStringLiteral("HTML文書 (*.*htm*)|*.*HTM*");
-  spec.defaultSuffix = QStringLiteral("HTML");
-  spec.fileName = QStringLiteral("*.*HTM*");
-  spec.folder = ToQ(model_.LastDir);
-  spec.multiple = true;
+  const FileDialogSpec spec{
+      .title = QStringLiteral("HTML文書の選択"),
+      .filter = QStringLiteral("HTML文書 (*.*htm*)|*.*HTM*"),
+      .defaultSuffix = QStringLiteral("HTML"),
+      .fileName = QStringLiteral("*.*HTM*"),
+      .folder = ToQ(model_.LastDir),
+      .multiple = true,
+  };
   model_.AddFiles(TextsOf(ChooseOpenFiles(this, spec)));
 }
 
@@ -223,31 +224,34 @@ void MainWindow::RefDstBtnClick() {
 }
 
 void MainWindow::RefAppBtnClick() {
-  FileDialogSpec spec;
-  spec.title = QStringLiteral("アプリケーションの選択");
   // Programs on this system have no extension of their own.
-  spec.filter = QStringLiteral("アプリケーション (*)|*");
+  const FileDialogSpec spec{
+      .title = QStringLiteral("アプリケーションの選択"),
+      .filter = QStringLiteral("アプリケーション (*)|*"),
+  };
   const QStringList chosen = ChooseOpenFiles(this, spec);
   if (!chosen.isEmpty()) model_.AppNameEdit.text = FromQ(chosen.front());
 }
 
 void MainWindow::SaveListActionExecute() {
-  FileDialogSpec spec;
-  spec.title = QStringLiteral("一覧の内容に名前を付けて保存");
-  spec.filter = QStringLiteral("一覧ファイル (*.txt)|*.TXT");
-  spec.defaultSuffix = QStringLiteral("TXT");
-  spec.fileName = QStringLiteral("*.txt");
-  spec.folder = ToQ(model_.LastTxtDir);
+  const FileDialogSpec spec{
+      .title = QStringLiteral("一覧の内容に名前を付けて保存"),
+      .filter = QStringLiteral("一覧ファイル (*.txt)|*.TXT"),
+      .defaultSuffix = QStringLiteral("TXT"),
+      .fileName = QStringLiteral("*.txt"),
+      .folder = ToQ(model_.LastTxtDir),
+  };
   const QString path = ChooseSaveFile(this, spec);
   if (!path.isEmpty()) model_.SaveList(FromQ(path));
 }
 
 void MainWindow::LoadListActionExecute() {
-  FileDialogSpec spec;
-  spec.title = QStringLiteral("一覧ファイルを読み込む");
-  spec.filter = QStringLiteral("一覧ファイル (*.txt)|*.TXT");
-  spec.fileName = QStringLiteral("*.txt");
-  spec.folder = ToQ(model_.LastTxtDir);
+  const FileDialogSpec spec{
+      .title = QStringLiteral("一覧ファイルを読み込む"),
+      .filter = QStringLiteral("一覧ファイル (*.txt)|*.TXT"),
+      .fileName = QStringLiteral("*.txt"),
+      .folder = ToQ(model_.LastTxtDir),
+  };
   const QStringList chosen = ChooseOpenFiles(this, spec);
   if (!chosen.isEmpty()) model_.LoadList(FromQ(chosen.front()));
 }

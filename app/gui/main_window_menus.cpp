@@ -188,22 +188,24 @@ void MainWindow::RefreshHistoryMenu() {
 }
 
 void MainWindow::LoadIniItemClick() {
-  FileDialogSpec spec;
-  spec.title = QStringLiteral("設定ファイルを開く");
-  spec.filter = QStringLiteral("設定ファイル (*.ini)|*.INI");
-  spec.fileName = QStringLiteral("*.ini");
-  spec.folder = ToQ(model_.LastIniDir);
+  const FileDialogSpec spec{
+      .title = QStringLiteral("設定ファイルを開く"),
+      .filter = QStringLiteral("設定ファイル (*.ini)|*.INI"),
+      .fileName = QStringLiteral("*.ini"),
+      .folder = ToQ(model_.LastIniDir),
+  };
   const QStringList chosen = ChooseOpenFiles(this, spec);
   if (!chosen.isEmpty()) model_.LoadIniItemClick(FromQ(chosen.front()));
 }
 
 void MainWindow::SaveAsIniItemClick() {
-  FileDialogSpec spec;
-  spec.title = QStringLiteral("設定ファイルに名前を付けて保存");
-  spec.filter = QStringLiteral("設定ファイル (*.ini)|*.INI");
-  spec.defaultSuffix = QStringLiteral("INI");
-  spec.fileName = QStringLiteral("*.ini");
-  spec.folder = ToQ(model_.LastIniDir);
+  const FileDialogSpec spec{
+      .title = QStringLiteral("設定ファイルに名前を付けて保存"),
+      .filter = QStringLiteral("設定ファイル (*.ini)|*.INI"),
+      .defaultSuffix = QStringLiteral("INI"),
+      .fileName = QStringLiteral("*.ini"),
+      .folder = ToQ(model_.LastIniDir),
+  };
   const QString chosen = ChooseSaveFile(this, spec);
   if (!chosen.isEmpty()) model_.SaveAsIniItemClick(FromQ(chosen));
 }

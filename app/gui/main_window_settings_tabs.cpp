@@ -222,12 +222,13 @@ QWidget* MainWindow::BuildOtherSettingsTab() {
 }
 
 void MainWindow::RefSndBtnClick() {
-  FileDialogSpec spec;
-  spec.title = QStringLiteral("終了音の指定");
-  spec.filter = QStringLiteral("WAVファイル (*.wav)|*.WAV");
-  spec.defaultSuffix = QStringLiteral("WAV");
-  spec.fileName = QStringLiteral("*.WAV");
-  spec.folder = ToQ(DirName(model_.EndSoundEdit.text));
+  const FileDialogSpec spec{
+      .title = QStringLiteral("終了音の指定"),
+      .filter = QStringLiteral("WAVファイル (*.wav)|*.WAV"),
+      .defaultSuffix = QStringLiteral("WAV"),
+      .fileName = QStringLiteral("*.WAV"),
+      .folder = ToQ(DirName(model_.EndSoundEdit.text)),
+  };
   const QStringList chosen = ChooseOpenFiles(this, spec);
   if (chosen.isEmpty()) return;
   model_.EndSoundEdit.text = FromQ(chosen.front());
