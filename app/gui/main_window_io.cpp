@@ -228,6 +228,9 @@ void MainWindow::RefAppBtnClick() {
   const FileDialogSpec spec{
       .title = QStringLiteral("アプリケーションの選択"),
       .filter = QStringLiteral("アプリケーション (*)|*"),
+      .defaultSuffix = {},
+      .fileName = {},
+      .folder = {},  // no initial folder
   };
   const QStringList chosen = ChooseOpenFiles(this, spec);
   if (!chosen.isEmpty()) model_.AppNameEdit.text = FromQ(chosen.front());
@@ -249,6 +252,7 @@ void MainWindow::LoadListActionExecute() {
   const FileDialogSpec spec{
       .title = QStringLiteral("一覧ファイルを読み込む"),
       .filter = QStringLiteral("一覧ファイル (*.txt)|*.TXT"),
+      .defaultSuffix = {},
       .fileName = QStringLiteral("*.txt"),
       .folder = ToQ(model_.LastTxtDir),
   };

@@ -191,6 +191,7 @@ void MainWindow::LoadIniItemClick() {
   const FileDialogSpec spec{
       .title = QStringLiteral("設定ファイルを開く"),
       .filter = QStringLiteral("設定ファイル (*.ini)|*.INI"),
+      .defaultSuffix = {},
       .fileName = QStringLiteral("*.ini"),
       .folder = ToQ(model_.LastIniDir),
   };
