@@ -1,5 +1,6 @@
 #include "app/console_platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +82,7 @@ std::string ToStreamText(TextView text) {
 }  // namespace
 
 MessageAnswer ConsolePlatform::ShowMessage(TextView caption, TextView text, MessageIcon, MessageButtons buttons) {
+  ClearProgress();
   std::string line = ToStreamText(Text(caption) + u": " + Text(text));
   std::fprintf(err_, "%s\n", line.c_str());
   if (buttons == MessageButtons::kOk) return MessageAnswer::kOk;
@@ -93,6 +95,7 @@ MessageAnswer ConsolePlatform::ShowMessage(TextView caption, TextView text, Mess
 }
 
 void ConsolePlatform::SetClipboardText(TextView text) {
+  ClearProgress();
   StreamBlocks blocks([&](std::string_view block) { std::fwrite(block.data(), 1, block.size(), out_); });
   blocks.Add(text);
   blocks.Flush();
@@ -100,6 +103,7 @@ void ConsolePlatform::SetClipboardText(TextView text) {
 }
 
 void ConsolePlatform::SetClipboardLines(const StringList& lines) {
+  ClearProgress();
   StreamBlocks blocks([&](std::string_view block) { std::fwrite(block.data(), 1, block.size(), out_); });
   for (const Text& line : lines) {
     blocks.Add(line);
@@ -132,5 +136,26 @@ void ConsolePlatform::MoveToTrash(const std::vector<Text>& paths) {
 }
 
 bool ConsolePlatform::IsConnected() { return InternetGetConnectedState(); }
+
+void ConsolePlatform::ShowStatus(TextView text) {
+  if (progress_) progress_->Status(text);
+}
+
+// Reads straight into the text's own memory: a redirected file in one call at its size,
+// a pipe in steps that double, so a large document is not copied block by block.
+bool ConsolePlatform::ReadStandardInput(std::string& bytes) {
+  if (!in_ || isatty(fileno(in_))) return false;
+  struct stat status {};
+  const bool regular = fstat(fileno(in_), &status) == 0 && S_ISREG(status.st_mode);
+  size_t capacity = regular ? size_t(status.st_size) + 1 : kBlockBytes;
+  size_t used = 0;
+  for (;; capacity *= 2) {
+    bytes.resize(capacity);
+    used += std::fread(bytes.data() + used, 1, capacity - used, in_);
+    if (used < capacity) break;
+  }
+  bytes.resize(used);
+  return !std::ferror(in_);
+}
 
 }  // namespace quillet

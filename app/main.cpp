@@ -1,18 +1,23 @@
-// quillet [-I<settings file>] [-O<output path>] FILE|FOLDER|WILDCARD|URL...
+// quillet [-I<settings file>] [-O<output path>] FILE|FOLDER|WILDCARD|URL|-...
+// quillet --help | --version
 //
 // With inputs and settings that make a job ready, converts them at once and exits: to
 // standard output (the clipboard destination), or to files. Exit status: 0 done, 1 the job
-// failed (its message is on standard error), 2 no inputs or the job not ready, 255 another
-// instance is running.
+// failed (its message is on standard error), 2 no inputs or the job not ready (or "-" with
+// a terminal for standard input), 255 another instance is running.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "app/app_paths.h"
+#include "app/command_line_extras.h"
 #include "app/console_platform.h"
 #include "app/heap_tuning.h"
 #include "app/main_window_model.h"
+#include "app/progress_line.h"
 #include "app/single_instance.h"
 #include "app/window_handover.h"
 #include "util/utf.h"
@@ -37,7 +42,8 @@ int Run(const quillet::StringList& args, quillet::MainWindowModel& window, quill
   // Without a window, a job that is not ready ends here with the window's status text.
   std::fprintf(stderr, "%s\n", quillet::ToUtf8(window.StatusBar1.text).c_str());
   if (window.HtmFileList.Count() == 0)
-    std::fprintf(stderr, "usage: quillet [-I<settings file>] [-O<output path>] FILE|FOLDER|WILDCARD|URL...\n");
+    std::fprintf(stderr, "usage: quillet [-I<settings file>] [-O<output path>] FILE|FOLDER|WILDCARD|URL|-...\n"
+                         "       quillet --help\n");
   return kExitNotReady;
 }
 
@@ -46,6 +52,8 @@ int Run(const quillet::StringList& args, quillet::MainWindowModel& window, quill
 int main(int argc, char** argv) {
   quillet::StringList args;
   for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
+  if (std::optional<int> status = quillet::SettleCommandLine(args, stdout, stderr, ::isatty(STDIN_FILENO)))
+    return *status;
   quillet::PrepareHeap(args);
 
   std::optional<quillet::SingleInstance> instance(std::in_place);
@@ -56,12 +64,15 @@ int main(int argc, char** argv) {
 
   quillet::ConsolePlatform platform;
   quillet::MainWindowModel window(platform);
+  quillet::ProgressLine progress(stderr, window.HtmFileList.items);
+  platform.SetProgressLine(&progress);
   const int status = Run(args, window, *instance);
 
   // The window still holds the last document and its text in hundreds of thousands of
   // small blocks. Freeing them one by one only to exit costs tens of milliseconds on a
   // large document, so the system takes the memory back instead: the streams are flushed
   // and the instance released here, and nothing else needs tearing down.
+  progress.Clear();
   std::fflush(nullptr);
   instance.reset();
   std::_Exit(status);

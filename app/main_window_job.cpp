@@ -52,10 +52,12 @@ class MainWindowModel::JobAdapter : public JobWindow {
     m_.FilNamEdit.text = name;
     m_.FilNamEdit.fontColor = Color::kWindowText;
   }
+  // Standard input goes the way of the addresses: it is no file, and a file that happens
+  // to be named "-" must not be deleted in its place.
   void RemoveAddressItems() override {
     for (int i = m_.HtmFileList.Count() - 1; i >= 0; --i) {
       const Text& item = m_.HtmFileList.items[size_t(i)];
-      if (IsAddress(item)) m_.HtmFileList.Delete(i);
+      if (IsAddress(item) || item == kStandardInputItem) m_.HtmFileList.Delete(i);
     }
   }
   void ClearItems() override { m_.HtmFileList.Clear(); }

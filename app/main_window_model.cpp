@@ -133,6 +133,10 @@ MainWindowModel::CommandLine MainWindowModel::ReadCommandLine(const StringList& 
   for (const Text& raw : args) {
     Text arg = TrimControls(raw);
     if (arg.empty()) break;
+    if (arg == kStandardInputItem) {
+      AddItem(arg);
+      continue;
+    }
     if (arg.size() >= 2 && arg[0] == u'-') {
       Text rest = arg.substr(2);
       if ((arg[1] == u'O' || arg[1] == u'o') && !rest.empty()) {

@@ -317,6 +317,17 @@ void ClearSource(Converter& cv) {
   cv.SourceTime.clear();
 }
 
+// SourceLines from the document's bytes, in the code page META or detection gives; false
+// when they give no line.
+bool DecodeSource(Converter& cv, std::string_view bytes) {
+  // Every byte after a byte-order mark decodes to at least one character, so the first
+  // eight bytes tell whether the default decoding gives any line (an empty file or a mark
+  // alone gives none).
+  if (DecodeLines(bytes.substr(0, 8), kDefaultCodePage).empty()) return false;
+  cv.SourceLines = DecodeLines(bytes, DocumentCodePage(bytes));
+  return !cv.SourceLines.empty();
+}
+
 // The text up to and including the first "</HEAD>"; empty when there is none.
 Text HeadOf(const std::string& bytes, int codePage) {
   const Text text = JoinLines(DecodeLines(bytes, codePage));
@@ -375,12 +386,13 @@ bool LoadDocument(Converter& cv, TextView item) {
     cv.SourcePath = Text(item);
     cv.SourceTime = FileTimeText(item);
   }
-  // Every byte after a byte-order mark decodes to at least one character, so the first
-  // eight bytes tell whether the default decoding gives any line (an empty file or a mark
-  // alone gives none).
-  if (DecodeLines(std::string_view(bytes).substr(0, 8), kDefaultCodePage).empty()) return false;
-  cv.SourceLines = DecodeLines(bytes, DocumentCodePage(bytes));
-  return !cv.SourceLines.empty();
+  return DecodeSource(cv, bytes);
+}
+
+bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes) {
+  ClearSource(cv);
+  cv.SourceTime = FormatNow();
+  return DecodeSource(cv, bytes);
 }
 
 // A preview: an unreadable file simply has no title.

@@ -2,6 +2,8 @@
 // converter's SourceLines, with its character set found from META or the bytes.
 #pragma once
 
+#include <string_view>
+
 #include "engine/converter.h"
 
 namespace quillet {
@@ -11,6 +13,11 @@ namespace quillet {
 // (a file that exists but cannot be read, a temporary file that cannot be created) throw
 // std::system_error for the job to report.
 bool LoadDocument(Converter& cv, TextView item);
+
+// Loads a document whose bytes were read elsewhere (standard input): its character set is
+// found as for a file, it has no source path and no address (so no local link is rewritten
+// and $FNAME is empty), and its time is the time of loading. True when it gives a line.
+bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes);
 
 // The title of a local HTML file for the output-name preview, or an empty text.
 Text ProbeTitle(TextView path);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "engine/loader.h"
@@ -50,11 +51,17 @@ class Job {
       window_.SetItemSelected(i, true);
       window_.SetStatusText(messages::kConverting + item);
       if (!settings_.join) cv_.OutLines.clear();
-      if (!LoadDocument(cv_, item)) throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
+      if (!Load(item)) throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
       cv_.ConvertDocument(&rules_);
       if (settings_.naming.Destination != 0) NameOrWrite(i, item);
       window_.SetItemSelected(i, false);
     }
+  }
+
+  bool Load(const Text& item) {
+    if (item != kStandardInputItem) return LoadDocument(cv_, item);
+    std::string bytes;
+    return platform_.ReadStandardInput(bytes) && LoadDocumentFromBytes(cv_, bytes);
   }
 
   void NameOrWrite(int index, const Text& item) {

@@ -12,6 +12,10 @@
 
 namespace quillet {
 
+// The input item that stands for the document on standard input. It is no file: nothing is
+// read from or deleted under this name.
+inline constexpr TextView kStandardInputItem = u"-";
+
 // Where and under which names a job writes its outputs.
 struct JobNaming {
   int Destination = 0;      // 0 clipboard, 1 folder of the input, 2 chosen folder

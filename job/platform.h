@@ -3,6 +3,7 @@
 // and the Qt window's.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "util/string_list.h"
@@ -48,6 +49,9 @@ class Platform {
   virtual void MoveToTrash(const std::vector<Text>& paths) = 0;
   // Whether the machine has a network connection besides loopback.
   virtual bool IsConnected() = 0;
+  // The whole of the document piped to the program, for the input item "-"; false when
+  // there is none to read (a window has no standard input to offer).
+  virtual bool ReadStandardInput(std::string& /*bytes*/) { return false; }
 };
 
 }  // namespace quillet

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -50,6 +53,42 @@ bool Drain(int fd, std::string& into) {
   return true;
 }
 
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error("cannot set up a child process: " + what + ": " + std::strerror(errno));
+}
+
+// A pseudo-terminal of `columns` columns: the master end for this process, the other end
+// for the child.
+struct Terminal {
+  int master = -1;
+  int child = -1;
+};
+
+Terminal OpenTerminal(unsigned short columns) {
+  Terminal terminal;
+  terminal.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[128];
+  if (terminal.master < 0 || ::grantpt(terminal.master) != 0 || ::unlockpt(terminal.master) != 0 ||
+      ::ptsname_r(terminal.master, name, sizeof name) != 0)
+    Fail("no pseudo-terminal");
+  terminal.child = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal.child < 0) Fail(name);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  ::ioctl(terminal.master, TIOCSWINSZ, &size);
+  return terminal;
+}
+
+// Writes what the pipe takes of the rest of `input`; false when the reader has gone.
+bool Feed(int fd, const std::string& input, size_t& written) {
+  const size_t chunk = std::min<size_t>(input.size() - written, 65536);
+  const ssize_t put = ::write(fd, input.data() + written, chunk);
+  if (put < 0) return errno == EINTR || errno == EAGAIN;
+  written += size_t(put);
+  return true;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -62,19 +101,31 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   const std::vector<char*> envp = NullTerminated(envTexts);
   const char* workDir = options.WorkDir.empty() ? nullptr : options.WorkDir.c_str();
 
-  int outPipe[2], errPipe[2];
-  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (in < 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
-    throw std::runtime_error(std::string("cannot set up a child process: ") + std::strerror(errno));
+  Terminal terminal;
+  if (options.Terminal) terminal = OpenTerminal(options.TerminalColumns);
+  int inPipe[2] = {-1, -1}, outPipe[2], errPipe[2] = {-1, -1};
+  if (options.Input) {
+    // A child that ends without reading its input must not end the test with SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
+    if (::pipe2(inPipe, O_CLOEXEC) != 0) Fail("no pipe");
+    input_ = *options.Input;
+  }
+  const int in = options.Input ? inPipe[0] : options.Terminal ? terminal.child : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (in < 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 || (!options.Terminal && ::pipe2(errPipe, O_CLOEXEC) != 0))
+    Fail("no pipe");
+  const int err = options.Terminal ? terminal.child : errPipe[1];
   pid_ = ::fork();
-  if (pid_ == 0) ExecChild(program.c_str(), argv.data(), envp.data(), workDir, in, outPipe[1], errPipe[1]);
+  if (pid_ == 0) ExecChild(program.c_str(), argv.data(), envp.data(), workDir, in, outPipe[1], err);
   const int forkError = errno;
-  ::close(in);
+  if (in != terminal.child) ::close(in);
   ::close(outPipe[1]);
-  ::close(errPipe[1]);
+  ::close(err);
+  inFd_ = inPipe[1];
   outFd_ = outPipe[0];
-  errFd_ = errPipe[0];
+  errFd_ = options.Terminal ? terminal.master : errPipe[0];
+  if (inFd_ >= 0) ::fcntl(inFd_, F_SETFL, O_NONBLOCK);
   if (pid_ < 0) {
+    CloseFd(inFd_);
     CloseFd(outFd_);
     CloseFd(errFd_);
     throw std::runtime_error(std::string("cannot start ") + program + ": " + std::strerror(forkError));
@@ -86,6 +137,7 @@ ChildProcess::~ChildProcess() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
+  CloseFd(inFd_);
   CloseFd(outFd_);
   CloseFd(errFd_);
 }
@@ -103,11 +155,14 @@ ProcessResult ChildProcess::Wait() {
       ::kill(pid_, SIGKILL);
       break;
     }
-    pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
-    if (::poll(fds, 2, int(left.count())) < 0 && errno != EINTR) break;
+    if (inFd_ >= 0 && inputWritten_ == input_.size()) CloseFd(inFd_);
+    pollfd fds[3] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}, {inFd_, POLLOUT, 0}};
+    if (::poll(fds, 3, int(left.count())) < 0 && errno != EINTR) break;
     if (fds[0].revents && !Drain(outFd_, result.Out)) CloseFd(outFd_);
     if (fds[1].revents && !Drain(errFd_, result.Err)) CloseFd(errFd_);
+    if (fds[2].revents && !Feed(inFd_, input_, inputWritten_)) CloseFd(inFd_);
   }
+  CloseFd(inFd_);
   CloseFd(outFd_);
   CloseFd(errFd_);
   int status = 0;

@@ -1,11 +1,13 @@
 // Runs a program as a child process for end-to-end tests: an explicit argument vector and
 // environment (no shell), standard output and error captured through pipes, standard input
-// empty, and a time limit after which the child is killed.
+// empty or fed through a pipe, a pseudo-terminal on request, and a time limit after which
+// the child is killed.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,13 @@ struct ProcessOptions {
   std::vector<std::string> Environment;  // "NAME=value" entries; the child sees only these
   std::string WorkDir;                   // empty: the current folder
   std::chrono::milliseconds TimeLimit{20000};
+  // Bytes written to standard input through a pipe, which is then closed; unset: /dev/null.
+  std::optional<std::string> Input;
+  // Standard error, and standard input unless Input is set, are a pseudo-terminal of
+  // TerminalColumns columns. What the child writes to it arrives in Err, line feeds as
+  // CR LF as a terminal shows them.
+  bool Terminal = false;
+  unsigned short TerminalColumns = 80;
 };
 
 struct ProcessResult {
@@ -45,8 +54,11 @@ class ChildProcess {
 
  private:
   pid_t pid_ = -1;
+  int inFd_ = -1;
   int outFd_ = -1;
   int errFd_ = -1;
+  std::string input_;
+  size_t inputWritten_ = 0;
   std::chrono::steady_clock::time_point deadline_;
 };
 
