@@ -7,7 +7,7 @@
 
 namespace quillet {
 
-Text VersionText() {
+Text AboutVersionText() {
   const std::string number = std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
                              std::to_string(kVersionPatch);
   return u"Version " + FromUtf8(number);

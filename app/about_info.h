@@ -12,7 +12,7 @@ inline constexpr TextView kApplicationTitle = u"Quillet";
 inline constexpr char kHomePageUrl[] = "https://quillet.example.org/";
 
 // "Version " and the program's major, minor and patch numbers as "%u.%u%u" (1.2.5 reads 1.25).
-Text VersionText();
+Text AboutVersionText();
 
 // The entries of the macro menu of the header and footer; an empty text is a separator.
 inline constexpr std::array<TextView, 11> kMacroEntries = {

@@ -66,7 +66,7 @@ class AboutBanner : public QWidget {
 
  private:
   int Scaled(int length96) const { return ScaleLength(length96, logicalDpiX() > 0 ? logicalDpiX() : 96); }
-  static QString VersionTextQ() { return ToQ(VersionText()); }
+  static QString VersionTextQ() { return ToQ(AboutVersionText()); }
 
   bool upper_;
   QString text_;
@@ -169,7 +169,7 @@ void MainWindow::BuildMenus() {
 void MainWindow::BuildAboutEntries(QMenu* about) {
   for (bool upper : {true, false}) {
     auto* entry = new QWidgetAction(about);
-    entry->setDefaultWidget(new AboutBanner(upper, upper ? ToQ(kApplicationTitle) : ToQ(VersionText()), about));
+    entry->setDefaultWidget(new AboutBanner(upper, upper ? ToQ(kApplicationTitle) : ToQ(AboutVersionText()), about));
     entry->setObjectName(upper ? QStringLiteral("AbautInf1Action") : QStringLiteral("AboutInf2Action"));
     about->addAction(entry);
   }

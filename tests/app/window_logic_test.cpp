@@ -324,7 +324,7 @@ TEST(RuleRowLayoutTest, ArrowsAndReplacementsLineUp) {
 TEST(AboutInfoTest, VersionTextAndMacros) {
   const Text expected = u"Version " + FromUtf8(std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
                                                std::to_string(kVersionPatch));
-  EXPECT_EQ(VersionText(), expected);
+  EXPECT_EQ(AboutVersionText(), expected);
   EXPECT_EQ(MacroOfEntry(kMacroEntries[0]), u"$TITLE");
   EXPECT_EQ(MacroOfEntry(kMacroEntries[10]), u"$LINE3");
 }
