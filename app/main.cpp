@@ -20,6 +20,7 @@
 #include "app/main_window_model.h"
 #include "app/progress_line.h"
 #include "app/single_instance.h"
+#include "app/window_handover.h"
 #include "util/utf.h"
 
 namespace {
@@ -29,9 +30,15 @@ constexpr int kExitNotReady = 2;
 constexpr int kExitOtherInstance = 255;
 
 // Runs the command line and gives the exit status.
-int Run(const quillet::StringList& args, quillet::MainWindowModel& window) {
+int Run(const quillet::StringList& args, quillet::MainWindowModel& window, quillet::SingleInstance& instance) {
   if (window.FormCreate(args, quillet::MainSettingsPath()))
     return window.LastOutcome == quillet::JobOutcome::kDone ? 0 : kExitFailed;
+
+  // The run needs the window: the window program takes over this process when it can.
+  if (quillet::DisplayUsable()) {
+    std::fflush(nullptr);
+    quillet::HandOverToWindow(instance, args);
+  }
 
   // Without a window, a job that is not ready ends here with the window's status text.
   std::fprintf(stderr, "%s\n", quillet::ToUtf8(window.StatusBar1.text).c_str());
@@ -63,7 +70,7 @@ int main(int argc, char** argv) {
   quillet::MainWindowModel window(platform);
   quillet::ProgressLine progress(stderr, window.HtmFileList.items);
   platform.SetProgressLine(&progress);
-  const int status = Run(args, window);
+  const int status = Run(args, window, *instance);
 
   // The window still holds the last document and its text in hundreds of thousands of
   // small blocks. Freeing them one by one only to exit costs tens of milliseconds on a

@@ -158,6 +158,24 @@ class MainWindowModel {
   void RepActionsUpdate();
   void RepCheckListBoxClick();
 
+  // --- Idle updates, the Markdown preset and the number boxes --------------------------------
+  ActionControl SaveIniAction;  // "設定ファイルを上書き保存(&S)": only while a named file is current
+  int MacroTarget = 0;          // 0 the header's, 1 the footer's macro button opened the menu
+  // Everything the window refreshes when it is idle: the start actions and list buttons, the
+  // rule editor, the dependent controls, the Markdown colours and the small actions.
+  void IdleUpdate();
+  // Enables the controls that depend on a check and colours the controls for Markdown.
+  void MenuActionUpdate();
+  void PlaySoundActionUpdate();
+  // Ticking Markdown loads its preset; unticking turns the extension "md" back into "txt".
+  void MarkdownCheckClick();
+  void LnWidEditChange();
+  void BlkLmtEditaChange();
+  void TitLmtEditChange();
+  // A number box lost the focus: true when it held a number out of range, which was then
+  // reported (the focus is to return to the box).
+  bool NumberEditExit(EditControl& box);
+
   // --- Start-up -----------------------------------------------------------------------------------
   struct CommandLine {
     Text outputFolder, outputName, settingsFile;
@@ -166,7 +184,8 @@ class MainWindowModel {
   CommandLine ReadCommandLine(const StringList& args);
   // Window creation: command line, main store, settings, history; runs the unattended job when
   // the inputs make a ready job. Returns true when the job ran (the window is not to be shown).
-  bool FormCreate(const StringList& args, const Text& mainSettingsPath);
+  // A window opened for the user (runUnattended false) never runs the job by itself.
+  bool FormCreate(const StringList& args, const Text& mainSettingsPath, bool runUnattended = true);
 
  private:
   class JobAdapter;

@@ -77,6 +77,12 @@ HeaderList NoCacheHeaders(const CurlLibrary& api) {
   return HeaderList(full, api.slist_free_all);
 }
 
+// libcurl's progress callback, used only to let the caller keep its window painted.
+int ReportWaiting(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  static_cast<const DownloadOptions*>(data)->WhileWaiting();
+  return 0;
+}
+
 // Sets every option; false when libcurl refuses one (out of memory, a missing feature).
 bool Configure(const CurlLibrary& api, CURL* curl, const std::string& url, curl_slist* headers, BodySink& sink,
                const DownloadOptions& options) {
@@ -95,6 +101,9 @@ bool Configure(const CurlLibrary& api, CURL* curl, const std::string& url, curl_
       api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
       api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody),
       api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
+      api.easy_setopt(curl, CURLOPT_NOPROGRESS, options.WhileWaiting ? 0L : 1L),
+      api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, options.WhileWaiting ? ReportWaiting : nullptr),
+      api.easy_setopt(curl, CURLOPT_XFERINFODATA, &options),
   };
   return std::all_of(std::begin(results), std::end(results),
                      [](CURLcode result) { return result == CURLE_OK; });

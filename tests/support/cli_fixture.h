@@ -124,7 +124,8 @@ class CliFixture : public ::testing::Test {
          "NO_PROXY=127.0.0.1,localhost,::1", "no_proxy=127.0.0.1,localhost,::1",
          "ASAN_OPTIONS="s + (asan ? asan : "") + ":exitcode=99",
          "UBSAN_OPTIONS="s + (ubsan ? ubsan : "") + ":exitcode=99"},
-        {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"});
+        {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "DISPLAY",
+         "WAYLAND_DISPLAY"});
     return options;
   }
 
