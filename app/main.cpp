@@ -7,6 +7,7 @@
 // a terminal for standard input), 255 another instance is running.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,11 +32,17 @@ constexpr int kExitOtherInstance = 255;
 
 // Runs the command line and gives the exit status.
 int Run(const quillet::StringList& args, quillet::MainWindowModel& window, quillet::SingleInstance& instance) {
-  if (window.FormCreate(args, quillet::MainSettingsPath()))
+  using Start = quillet::MainWindowModel::UnattendedStart;
+  const Start start = quillet::StartedFromDesktop() ? Start::kUnlessClipboard : Start::kAlways;
+  if (window.FormCreate(args, quillet::MainSettingsPath(), start))
     return window.LastOutcome == quillet::JobOutcome::kDone ? 0 : kExitFailed;
 
-  // The run needs the window: the window program takes over this process when it can.
-  if (quillet::DisplayUsable()) {
+  // The run needs the window: the window program takes over this process when it can. A
+  // window has no standard input to read, so a list that asks for it stays here.
+  const quillet::StringList& items = window.HtmFileList.items;
+  const bool readsStandardInput =
+      std::find(items.begin(), items.end(), quillet::kStandardInputItem) != items.end();
+  if (!readsStandardInput && quillet::DisplayUsable()) {
     std::fflush(nullptr);
     quillet::HandOverToWindow(instance, args);
   }

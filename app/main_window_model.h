@@ -182,10 +182,18 @@ class MainWindowModel {
   };
   // Reads the arguments into the input list and returns the switches.
   CommandLine ReadCommandLine(const StringList& args);
+  // Whether a start whose inputs make a ready job runs it at once, without the window.
+  enum class UnattendedStart {
+    kAlways,           // the command line: the job runs
+    kNever,            // a window opened for the user never runs the job by itself
+    kUnlessClipboard,  // a start from the desktop: the clipboard's text would reach nobody
+                       // (standard output goes nowhere a person reads), so the window opens
+  };
   // Window creation: command line, main store, settings, history; runs the unattended job when
-  // the inputs make a ready job. Returns true when the job ran (the window is not to be shown).
-  // A window opened for the user (runUnattended false) never runs the job by itself.
-  bool FormCreate(const StringList& args, const Text& mainSettingsPath, bool runUnattended = true);
+  // the inputs make a ready job and `start` allows it. Returns true when the job ran (the
+  // window is not to be shown).
+  bool FormCreate(const StringList& args, const Text& mainSettingsPath,
+                  UnattendedStart start = UnattendedStart::kAlways);
 
  private:
   class JobAdapter;

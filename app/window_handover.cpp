@@ -73,6 +73,15 @@ bool IsExecutableFile(const Text& path) { return IsRegularFile(path) && ::access
 
 }  // namespace
 
+bool StartedFromDesktop() {
+  if (::isatty(STDOUT_FILENO)) return false;
+  for (const char* variable : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN", "GIO_LAUNCHED_DESKTOP_FILE"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return DisplayUsable();
+  }
+  return false;
+}
+
 bool DisplayUsable() {
   const char* x = std::getenv("DISPLAY");
   if (x && *x && XServerAnswers(x)) return true;

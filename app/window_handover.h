@@ -19,6 +19,12 @@ inline constexpr char kWindowProgramDirVariable[] = "QUILLET_PROGRAM_DIR";
 // compositor socket that does.
 bool DisplayUsable();
 
+// True when a desktop launcher started this process (a file manager's "Open with", the
+// application menu) and a display answers: the launcher left its startup-notification or
+// activation token in the environment, and standard output is no terminal, so text written
+// there reaches nobody.
+bool StartedFromDesktop();
+
 // The window program: ProgramDir()/quillet-window, else ProgramDir()/../libexec/quillet/
 // quillet-window. Empty when neither is an executable file.
 Text WindowProgramPath();

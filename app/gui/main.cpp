@@ -43,7 +43,7 @@ int NoDisplay(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
   quillet::ConsolePlatform platform;
   quillet::MainWindowModel model(platform);
-  model.FormCreate(args, quillet::MainSettingsPath(), false);
+  model.FormCreate(args, quillet::MainSettingsPath(), quillet::MainWindowModel::UnattendedStart::kNever);
   std::fprintf(stderr, "%s\n", quillet::ToUtf8(model.StatusBar1.text).c_str());
   if (model.HtmFileList.Count() == 0) std::fputs(kUsage, stderr);
   return kExitNoDisplay;
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
   quillet::gui::QtPlatform platform;
   quillet::MainWindowModel model(platform);
-  model.FormCreate(args, quillet::MainSettingsPath(), false);
+  model.FormCreate(args, quillet::MainSettingsPath(), quillet::MainWindowModel::UnattendedStart::kNever);
   quillet::gui::MainWindow window(model, platform);
 
   // A second instance asks this one to come to the front.

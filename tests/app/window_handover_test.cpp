@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/single_instance.h"
 #include "app/window_handover.h"
@@ -61,6 +63,40 @@ TEST(WindowHandoverTest, DisplayUsableOnlyWhenTheServerAnswers) {
   testing::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
   testing::ScopedEnv missing("WAYLAND_DISPLAY", std::string("wayland-none"));
   EXPECT_FALSE(DisplayUsable());
+}
+
+// Standard output as a pipe for the length of one check, as a launcher leaves it.
+template <typename Check>
+bool WithOutputToAPipe(Check check) {
+  int ends[2];
+  if (::pipe(ends) != 0) return false;
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(ends[1], STDOUT_FILENO);
+  const bool result = check();
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  return result;
+}
+
+TEST(WindowHandoverTest, ADesktopStartIsToldByTheLaunchersTokenAndADisplay) {
+  const int number = 5000 + int(::getpid() % 1000);
+  testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  testing::ScopedEnv x("DISPLAY", ":" + std::to_string(number));
+  AbstractListener server("/tmp/.X11-unix/X" + std::to_string(number));
+  ASSERT_TRUE(server.ok());
+  const char* const tokens[] = {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN", "GIO_LAUNCHED_DESKTOP_FILE"};
+  std::vector<std::unique_ptr<testing::ScopedEnv>> unset;
+  for (const char* token : tokens) unset.push_back(std::make_unique<testing::ScopedEnv>(token, std::nullopt));
+
+  EXPECT_FALSE(WithOutputToAPipe(StartedFromDesktop));  // a script or a terminal's pipe
+  for (const char* token : tokens) {
+    testing::ScopedEnv launched(token, std::string("launcher-token"));
+    EXPECT_TRUE(WithOutputToAPipe(StartedFromDesktop)) << token;
+    testing::ScopedEnv noDisplay("DISPLAY", std::string(":") + std::to_string(number + 1));
+    EXPECT_FALSE(WithOutputToAPipe(StartedFromDesktop)) << token << " without a display";
+  }
 }
 
 TEST(WindowHandoverTest, TheWindowKeepsTheInheritedLock) {

@@ -29,7 +29,7 @@ class WindowFixture {
     model = std::make_unique<MainWindowModel>(*platform);
     StringList texts;
     for (const QString& arg : args) texts.push_back(FromQ(arg));
-    model->FormCreate(texts, MainSettingsPath(), false);
+    model->FormCreate(texts, MainSettingsPath(), quillet::MainWindowModel::UnattendedStart::kNever);
     window = std::make_unique<MainWindow>(*model, *platform);
     window->FormShow();
     window->activateWindow();
