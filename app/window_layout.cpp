@@ -57,7 +57,7 @@ std::array<ListButtonPlace, kListButtonCount> ListButtonPlaces(bool compact) {
   return places;
 }
 
-bool ListButtonShown(int index, int rightEdge, int groupWidth) { return index < 5 || rightEdge <= groupWidth; }
+bool ListButtonShown(int index, int rightEdge, int groupWidth) { return index < 3 || rightEdge <= groupWidth; }
 
 CompactPlaces CompactLayout(Size client, Size startButton, Size panelButtons, double dpi) {
   const int gap = ScaleLength(kEdgeGap, dpi);

@@ -50,8 +50,9 @@ struct ListButtonPlace {
 };
 inline constexpr int kListButtonCount = 8;
 std::array<ListButtonPlace, kListButtonCount> ListButtonPlaces(bool compact);
-// The last three buttons (sort, up, down) are hidden when their right edge would lie outside
-// the group; the others always show.
+// A button is hidden when its right edge would lie outside the group: a narrow window shows
+// the buttons that fit whole and no cut-off one. The first three (add, type, paste) always
+// show, since a list without them cannot be filled.
 bool ListButtonShown(int index, int rightEdge, int groupWidth);
 
 // The places of the window's parts in compact mode, in pixels of the client area. The input

@@ -258,8 +258,9 @@ TEST(WindowLayoutTest, ListButtonsOfBothModes) {
   const int compactLefts[] = {4, 33, 62, 94, 123, 155, 184, 213};
   for (int i = 0; i < kListButtonCount; ++i) EXPECT_EQ(compact[size_t(i)].left, compactLefts[i]) << i;
   EXPECT_EQ(compact[6].caption, u"↑");
-  EXPECT_TRUE(ListButtonShown(4, 900, 200));   // clear always shows
-  EXPECT_FALSE(ListButtonShown(5, 201, 200));  // sort hides past the group's edge
+  EXPECT_TRUE(ListButtonShown(2, 900, 200));   // paste always shows
+  EXPECT_FALSE(ListButtonShown(3, 201, 200));  // remove hides past the group's edge: no cut-off button
+  EXPECT_FALSE(ListButtonShown(5, 201, 200));  // and so does sort
   EXPECT_TRUE(ListButtonShown(7, 200, 200));
 }
 
