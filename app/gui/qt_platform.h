@@ -33,6 +33,7 @@ class QtPlatform : public QObject, public Platform {
   void SetBusyCursor(bool busy) override;
   void ShowStatus(TextView text) override;
   void Pause(int milliseconds) override;
+  void KeepPainted() override { PaintOnly(); }
   void PlaySound(TextView soundFile) override { services_.PlaySound(soundFile); }
   bool OpenInApplication(TextView application, TextView path) override {
     return services_.OpenInApplication(application, path);
