@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,17 @@ QColor BaseOf(const QWidget* widget) { return widget->palette().color(QPalette::
 QColor TextOf(const QWidget* widget) { return widget->palette().color(QPalette::Active, QPalette::Text); }
 const QColor kPink(255, 192, 203);
 const QColor kRed(255, 0, 0);
+
+// Takes the addresses the window hands to the desktop's browser.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -255,12 +267,24 @@ class MainWindowTest : public QObject {
     QVERIFY(f.window->isVisible());
   }
 
-  void MissingHelpGivesAMessage() {
+  // F1 opens the page of the tab shown in the desktop's browser; without the manual it says so.
+  void F1OpensTheHelpPageOfTheTab() {
     WindowFixture& f = *fixture_;
-    SetProgramDir(FromQ(f.dir.path()));
-    if (!HelpPagePath(4).empty()) QSKIP("the help manual exists in this tree");
+    UrlRecorder opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+    SetHelpDir(FromQ(QStringLiteral(QUILLET_SOURCE_DIR "/help")));
+    f.window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
     QTest::keyClick(f.window.get(), Qt::Key_F1);
+    QCOMPARE(opened.urls.size(), qsizetype(1));
+    QVERIFY(opened.urls.front().toLocalFile().endsWith(QStringLiteral("/conversion.html")));
+    QVERIFY(DialogScript::Shown().empty());
+
+    SetHelpDir(FromQ(f.dir.path()));  // a folder without the manual
+    QTest::keyClick(f.window.get(), Qt::Key_F1);
+    QCOMPARE(opened.urls.size(), qsizetype(1));
     QCOMPARE(int(DialogScript::Shown().size()), 1);
+    SetHelpDir(u"");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   }
 
  private:
