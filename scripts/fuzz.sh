@@ -82,8 +82,11 @@ for t in "${run[@]}"; do
   max_len=65536
   [ "$t" = convert ] || [ "$t" = decode ] && max_len=16384
   echo "== fuzz $t for ${seconds}s"
+  # libFuzzer stops on a missing corpus folder; a target may have no saved inputs yet.
+  inputs=("$build/corpus/$t" "$build/seeds/$t")
+  for d in "fuzz/seeds/$t" "fuzz/regressions/$t"; do [ -d "$d" ] && inputs+=("$d"); done
   # shellcheck disable=SC2086
-  if ! "$build/fuzz/fuzz_$t" "$build/corpus/$t" "$build/seeds/$t" "fuzz/seeds/$t" "fuzz/regressions/$t" \
+  if ! "$build/fuzz/fuzz_$t" "${inputs[@]}" \
       "${dict[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len="$max_len" \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" ${FUZZ_ARGS:-} \
       >"$build/logs/$t.log" 2>&1; then

@@ -1,39 +1,20 @@
 #include "app/gui/app_icon.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace quillet::gui {
 
-// A page with text lines and a quill across it.
-QPixmap AppIconPixmap(int size, qreal devicePixelRatio) {
-  QPixmap pixmap(QSize(size, size) * devicePixelRatio);
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(size / 32.0, size / 32.0);
-  painter.setPen(QPen(QColor(40, 60, 110), 1.2));
-  painter.setBrush(QColor(250, 250, 245));
-  painter.drawRoundedRect(QRectF(5, 2, 20, 28), 2, 2);
-  painter.setPen(QPen(QColor(120, 130, 150), 1.5));
-  for (int y = 8; y <= 24; y += 4) painter.drawLine(QPointF(9, y), QPointF(21, y));
-  QPainterPath quill;
-  quill.moveTo(29, 3);
-  quill.cubicTo(22, 6, 16, 14, 13, 25);
-  quill.cubicTo(19, 19, 25, 12, 29, 3);
-  painter.setPen(QPen(QColor(20, 90, 160), 1));
-  painter.setBrush(QColor(60, 140, 210));
-  painter.drawPath(quill);
-  painter.setPen(QPen(QColor(20, 40, 80), 1.5));
-  painter.drawLine(QPointF(13, 25), QPointF(11, 29));
-  return pixmap;
-}
-
+// The program's icon as the desktop shows it: the packaged pictures, built into the program
+// so that the window has them also when run from the build tree.
 QIcon AppIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(AppIconPixmap(size, 1.0));
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/quillet-%1.png").arg(size), QSize(size, size));
   return icon;
+}
+
+QPixmap AppIconPixmap(int size, qreal devicePixelRatio) {
+  return AppIcon().pixmap(QSize(size, size), devicePixelRatio);
 }
 
 // A green arrow to the right: start.

@@ -1,4 +1,4 @@
-// The program's icon and the start button's image, painted at run time.
+// The program's icon (the packaged pictures) and the start button's image, painted at run time.
 #pragma once
 
 #include <QIcon>

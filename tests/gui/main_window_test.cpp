@@ -267,6 +267,20 @@ class MainWindowTest : public QObject {
     QVERIFY(f.window->isVisible());
   }
 
+  // The window carries the packaged icon, built into the program, at the desktop's sizes.
+  void WindowIconIsThePackagedPicture() {
+    WindowFixture& f = *fixture_;
+    const QIcon icon = f.window->windowIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 48, 256}) {
+      const QImage picture = icon.pixmap(QSize(size, size), 1.0).toImage();
+      QCOMPARE(picture.size(), QSize(size, size));
+      const QImage packaged(QStringLiteral(QUILLET_SOURCE_DIR "/packaging/icons/quillet-%1.png").arg(size));
+      QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               packaged.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+  }
+
   // F1 opens the page of the tab shown in the desktop's browser; without the manual it says so.
   void F1OpensTheHelpPageOfTheTab() {
     WindowFixture& f = *fixture_;
