@@ -103,7 +103,21 @@ bool EnsureAppDir() {
   return !error && IsDirectory(dir);
 }
 
+std::optional<Text>& HelpDirOverride() {
+  static std::optional<Text> dir;
+  return dir;
+}
+
+void SetHelpDir(Text dir) {
+  if (dir.empty()) {
+    HelpDirOverride().reset();
+  } else {
+    HelpDirOverride() = std::move(dir);
+  }
+}
+
 Text HelpDir() {
+  if (const std::optional<Text>& dir = HelpDirOverride()) return IsDirectory(*dir) ? *dir : Text();
   const Text programDir = ProgramDir();
   for (TextView installed : {u"../share/quillet/help", u"../../share/quillet/help"}) {
     const Text dir = JoinPath(programDir, installed);

@@ -29,6 +29,8 @@ bool EnsureAppDir();
 // (the executable in <prefix>/bin or <prefix>/libexec/quillet), else the help folder of the
 // source tree the program was built from. Empty when neither exists.
 Text HelpDir();
+// Replaces the help manual's folder (tests); an empty text restores the search above.
+void SetHelpDir(Text dir);
 // The help page of a help context (0 the contents; 4, 5, 12, 6, 7 the tabs; 8 the tool
 // menu), an unknown context giving the contents. Empty when the page does not exist.
 Text HelpPagePath(int context);

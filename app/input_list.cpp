@@ -49,10 +49,13 @@ FolderNames ReadFolder(const std::string& folder) {
 }
 
 // `folder` ends with a separator.
-void SearchFolder(const Text& folder, TextView mask, StringList& target, bool recursive) {
+void SearchFolder(const Text& folder, TextView mask, StringList& target, bool recursive,
+                  const std::function<void()>& eachFolder) {
   const FolderNames names = ReadFolder(ToUtf8(folder));
+  if (eachFolder) eachFolder();
   if (recursive) {
-    for (const std::string& sub : names.folders) SearchFolder(folder + FromUtf8(sub) + u'/', mask, target, true);
+    for (const std::string& sub : names.folders)
+      SearchFolder(folder + FromUtf8(sub) + u'/', mask, target, true, eachFolder);
   }
   for (const std::string& file : names.files) {
     Text name = FromUtf8(file);
@@ -136,11 +139,12 @@ bool MatchesMask(TextView name, TextView mask) {
   return j == pattern.size();
 }
 
-void FindFiles(TextView folder, TextView mask, StringList& target, bool recursive) {
+void FindFiles(TextView folder, TextView mask, StringList& target, bool recursive,
+               const std::function<void()>& eachFolder) {
   if (folder.empty() || !IsDirectory(folder)) return;
   Text base(folder);
   if (base.back() != u'/') base += u'/';
-  SearchFolder(base, mask.empty() ? u"*" : mask, target, recursive);
+  SearchFolder(base, mask.empty() ? u"*" : mask, target, recursive, eachFolder);
 }
 
 int CompareEntries(TextView a, TextView b, bool natural) {

@@ -2,6 +2,8 @@
 // entries, the normalisation of typed and pasted entries, and moving a selection by dragging.
 #pragma once
 
+#include <functional>
+
 #include "app/controls.h"
 #include "util/string_list.h"
 #include "util/text.h"
@@ -22,8 +24,10 @@ bool MatchesMask(TextView name, TextView mask);
 // is not a regular file (devices and pipes would stall a conversion), and names that are not
 // valid UTF-8 (they could not be opened again by the text they would become). Symbolic links
 // to folders are not followed, so a link loop cannot make the search endless. A folder that
-// is empty, missing or unreadable adds nothing; no duplicate check is made.
-void FindFiles(TextView folder, TextView mask, StringList& target, bool recursive);
+// is empty, missing or unreadable adds nothing; no duplicate check is made. `eachFolder`,
+// when given, is called after each folder is read (a long search keeps the window painted).
+void FindFiles(TextView folder, TextView mask, StringList& target, bool recursive,
+               const std::function<void()>& eachFolder = {});
 
 // The sort order of the list: < 0, 0 or > 0 as `a` sorts before, with or after `b`.
 // Natural: runs of decimal digits compare by their value and letter case is ignored, so

@@ -7,6 +7,8 @@
 // a terminal for standard input), 255 another instance is running.
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "app/main_window_model.h"
 #include "app/progress_line.h"
 #include "app/single_instance.h"
+#include "app/window_handover.h"
 #include "util/utf.h"
 
 namespace {
@@ -28,9 +31,21 @@ constexpr int kExitNotReady = 2;
 constexpr int kExitOtherInstance = 255;
 
 // Runs the command line and gives the exit status.
-int Run(const quillet::StringList& args, quillet::MainWindowModel& window) {
-  if (window.FormCreate(args, quillet::MainSettingsPath()))
+int Run(const quillet::StringList& args, quillet::MainWindowModel& window, quillet::SingleInstance& instance) {
+  using Start = quillet::MainWindowModel::UnattendedStart;
+  const Start start = quillet::StartedFromDesktop() ? Start::kUnlessClipboard : Start::kAlways;
+  if (window.FormCreate(args, quillet::MainSettingsPath(), start))
     return window.LastOutcome == quillet::JobOutcome::kDone ? 0 : kExitFailed;
+
+  // The run needs the window: the window program takes over this process when it can. A
+  // window has no standard input to read, so a list that asks for it stays here.
+  const quillet::StringList& items = window.HtmFileList.items;
+  const bool readsStandardInput =
+      std::find(items.begin(), items.end(), quillet::kStandardInputItem) != items.end();
+  if (!readsStandardInput && quillet::DisplayUsable()) {
+    std::fflush(nullptr);
+    quillet::HandOverToWindow(instance, args);
+  }
 
   // Without a window, a job that is not ready ends here with the window's status text.
   std::fprintf(stderr, "%s\n", quillet::ToUtf8(window.StatusBar1.text).c_str());
@@ -43,6 +58,9 @@ int Run(const quillet::StringList& args, quillet::MainWindowModel& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) then fails like one on a full disk, and the
+  // job reports it and removes its temporary file, instead of the signal ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   quillet::StringList args;
   for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
   if (std::optional<int> status = quillet::SettleCommandLine(args, stdout, stderr, ::isatty(STDIN_FILENO)))
@@ -59,7 +77,7 @@ int main(int argc, char** argv) {
   quillet::MainWindowModel window(platform);
   quillet::ProgressLine progress(stderr, window.HtmFileList.items);
   platform.SetProgressLine(&progress);
-  const int status = Run(args, window);
+  const int status = Run(args, window, *instance);
 
   // The window still holds the last document and its text in hundreds of thousands of
   // small blocks. Freeing them one by one only to exit costs tens of milliseconds on a

@@ -229,7 +229,7 @@ void MainWindowModel::DropItems(const StringList& dropped, int dropKind) {
     if (IsDroppedFolder(item, dropKind)) {
       // Found files are not checked against each other, but later dropped files are.
       const size_t before = entries.size();
-      FindFiles(item, kHtmlMask, entries, DropSubCheck.checked);
+      FindFiles(item, kHtmlMask, entries, DropSubCheck.checked, [this] { platform.KeepPainted(); });
       for (size_t i = before; i < entries.size(); ++i) known.Insert(entries[i]);
     } else if (!item.empty() && known.Insert(item)) {
       entries.push_back(item);

@@ -161,7 +161,7 @@ MainWindowModel::CommandLine MainWindowModel::ReadCommandLine(const StringList& 
   return line;
 }
 
-bool MainWindowModel::FormCreate(const StringList& args, const Text& mainSettingsPath) {
+bool MainWindowModel::FormCreate(const StringList& args, const Text& mainSettingsPath, UnattendedStart start) {
   Loading = false;
   CanConvert = Busy = false;
   CommandLine line = ReadCommandLine(args);
@@ -186,7 +186,8 @@ bool MainWindowModel::FormCreate(const StringList& args, const Text& mainSetting
     if (Destination == 0) Destination = 1;
   }
   UpdateJobState(false);
-  Unattended = CanConvert;
+  Unattended = CanConvert && (start == UnattendedStart::kAlways ||
+                              (start == UnattendedStart::kUnlessClipboard && Destination != 0));
   if (Unattended) ConvertActionExecute();
   return Unattended;
 }

@@ -158,15 +158,42 @@ class MainWindowModel {
   void RepActionsUpdate();
   void RepCheckListBoxClick();
 
+  // --- Idle updates, the Markdown preset and the number boxes --------------------------------
+  ActionControl SaveIniAction;  // "設定ファイルを上書き保存(&S)": only while a named file is current
+  int MacroTarget = 0;          // 0 the header's, 1 the footer's macro button opened the menu
+  // Everything the window refreshes when it is idle: the start actions and list buttons, the
+  // rule editor, the dependent controls, the Markdown colours and the small actions.
+  void IdleUpdate();
+  // Enables the controls that depend on a check and colours the controls for Markdown.
+  void MenuActionUpdate();
+  void PlaySoundActionUpdate();
+  // Ticking Markdown loads its preset; unticking turns the extension "md" back into "txt".
+  void MarkdownCheckClick();
+  void LnWidEditChange();
+  void BlkLmtEditaChange();
+  void TitLmtEditChange();
+  // A number box lost the focus: true when it held a number out of range, which was then
+  // reported (the focus is to return to the box).
+  bool NumberEditExit(EditControl& box);
+
   // --- Start-up -----------------------------------------------------------------------------------
   struct CommandLine {
     Text outputFolder, outputName, settingsFile;
   };
   // Reads the arguments into the input list and returns the switches.
   CommandLine ReadCommandLine(const StringList& args);
+  // Whether a start whose inputs make a ready job runs it at once, without the window.
+  enum class UnattendedStart {
+    kAlways,           // the command line: the job runs
+    kNever,            // a window opened for the user never runs the job by itself
+    kUnlessClipboard,  // a start from the desktop: the clipboard's text would reach nobody
+                       // (standard output goes nowhere a person reads), so the window opens
+  };
   // Window creation: command line, main store, settings, history; runs the unattended job when
-  // the inputs make a ready job. Returns true when the job ran (the window is not to be shown).
-  bool FormCreate(const StringList& args, const Text& mainSettingsPath);
+  // the inputs make a ready job and `start` allows it. Returns true when the job ran (the
+  // window is not to be shown).
+  bool FormCreate(const StringList& args, const Text& mainSettingsPath,
+                  UnattendedStart start = UnattendedStart::kAlways);
 
  private:
   class JobAdapter;

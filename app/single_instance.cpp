@@ -122,6 +122,24 @@ bool SingleInstance::Acquire() {
   return false;
 }
 
+bool SingleInstance::AdoptLock(int fd) {
+  if (lockFd_ >= 0) return false;
+  std::string problem;
+  const std::string folder = InstanceFolder(problem);
+  if (folder.empty()) return false;
+  const std::string lockPath = folder + "/" + kInstanceName + ".lock";
+  struct stat inherited {}, named {};
+  if (::fstat(fd, &inherited) != 0 || ::lstat(lockPath.c_str(), &named) != 0 || inherited.st_dev != named.st_dev ||
+      inherited.st_ino != named.st_ino || !S_ISREG(inherited.st_mode))
+    return false;
+  // The same open file description already holds the lock, so this succeeds at once.
+  if (!LockExclusively(fd)) return false;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  folder_ = folder;
+  lockFd_ = fd;
+  return true;
+}
+
 int SingleInstance::ListenForActivation() {
   if (listenFd_ >= 0) return listenFd_;
   // Only the holder of the lock may replace the socket: it belongs to the running instance.

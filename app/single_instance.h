@@ -30,6 +30,12 @@ class SingleInstance {
   // Empty when Acquire took the lock or found another instance; else why no check was made.
   std::string_view SkipReason() const { return skipReason_; }
 
+  // The descriptor of the held lock, or -1; handed to the window program across exec.
+  int LockDescriptor() const { return lockFd_; }
+  // Takes over a lock inherited across exec: true when `fd` is the lock file of this user's
+  // instance folder and holds its lock.
+  bool AdoptLock(int fd);
+
   // For a window's event loop, after Acquire took the lock: creates the activation socket
   // (replacing one left by a crashed instance; only this user may connect) and returns its
   // file descriptor to watch for readability. -1 when there is no lock or no socket.

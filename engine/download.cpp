@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <system_error>
@@ -76,6 +77,12 @@ HeaderList NoCacheHeaders(const CurlLibrary& api) {
   return HeaderList(full, api.slist_free_all);
 }
 
+// libcurl's progress callback, used only to let the caller keep its window painted.
+int ReportWaiting(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  static_cast<const DownloadOptions*>(data)->WhileWaiting();
+  return 0;
+}
+
 // Sets every option; false when libcurl refuses one (out of memory, a missing feature).
 bool Configure(const CurlLibrary& api, CURL* curl, const std::string& url, curl_slist* headers, BodySink& sink,
                const DownloadOptions& options) {
@@ -94,6 +101,9 @@ bool Configure(const CurlLibrary& api, CURL* curl, const std::string& url, curl_
       api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
       api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody),
       api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
+      api.easy_setopt(curl, CURLOPT_NOPROGRESS, options.WhileWaiting ? 0L : 1L),
+      api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, options.WhileWaiting ? ReportWaiting : nullptr),
+      api.easy_setopt(curl, CURLOPT_XFERINFODATA, &options),
   };
   return std::all_of(std::begin(results), std::end(results),
                      [](CURLcode result) { return result == CURLE_OK; });
@@ -124,10 +134,25 @@ bool IsLoopbackHost(const std::string& host) {
   return lower == "localhost" || lower == "localhost.";
 }
 
+// The fault tests of the real program cannot wait a minute for each stalled server: the
+// variable QUILLET_TEST_DOWNLOAD_TIMEOUT (seconds, 1 to 600) shortens the connection and
+// stall time-outs. It is read here only, and no settings file can set it.
+DownloadOptions InitialLoaderOptions() {
+  DownloadOptions options;
+  const char* text = std::getenv("QUILLET_TEST_DOWNLOAD_TIMEOUT");
+  char* end = nullptr;
+  const long seconds = text ? std::strtol(text, &end, 10) : 0;
+  if (text && *text && *end == '\0' && seconds >= 1 && seconds <= 600) {
+    options.ConnectTimeoutSeconds = seconds;
+    options.StallTimeoutSeconds = seconds;
+  }
+  return options;
+}
+
 }  // namespace
 
 DownloadOptions& LoaderDownloadOptions() {
-  static DownloadOptions options;
+  static DownloadOptions options = InitialLoaderOptions();
   return options;
 }
 

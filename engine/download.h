@@ -11,6 +11,9 @@ struct DownloadOptions {
   // A transfer that moves less than one byte a second for this long is abandoned.
   long StallTimeoutSeconds = 60;
   long MaxRedirects = 20;
+  // Called now and then while a transfer runs or waits, at least once a second: a window
+  // repaints itself there, so that a slow server never leaves it dead. Null: nothing.
+  void (*WhileWaiting)() = nullptr;
 };
 
 // The options LoadDocument downloads with. Tests shorten the time-outs here.

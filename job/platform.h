@@ -39,6 +39,9 @@ class Platform {
   virtual void SetBusyCursor(bool busy) = 0;
   // Shows a new status text at once.
   virtual void ShowStatus(TextView text) = 0;
+  // Repaints the window without taking any user input, during long work that does not wait
+  // (a folder search): the window never looks dead. Nothing to do without a window.
+  virtual void KeepPainted() {}
   // Waits, keeping the window painted.
   virtual void Pause(int milliseconds) = 0;
   // Plays a sound file without waiting; failures are ignored.

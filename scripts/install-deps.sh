@@ -10,8 +10,11 @@ packages=(
   libcurl4-openssl-dev
   cmark
   qt6-base-dev
+  # The window: its X11 class set through xcb, and a Japanese font for its texts.
+  libxcb1-dev fonts-ipafont-gothic
   # The installed-tree and completion tests: validators, the manual-page reader, bash's helpers.
   desktop-file-utils appstream man-db bash-completion
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

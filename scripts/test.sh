@@ -16,3 +16,6 @@ bash scripts/build.sh build-asan Debug -DQUILLET_SANITIZE=ON -DQUILLET_BENCH=OFF
 echo "== tests under sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== fuzz targets, briefly (scripts/fuzz.sh for longer runs)"
+bash scripts/fuzz.sh all 8

@@ -29,6 +29,7 @@ class FakePlatform : public Platform {
   std::vector<bool> flushes;               // each FlushInput keysOnly argument
   std::vector<int> pauses;                 // milliseconds
   int processMessagesCalls = 0;
+  int keepPaintedCalls = 0;
 
   // --- The script ---
   std::deque<MessageAnswer> answers;  // answered in turn; kOk once it is empty
@@ -56,6 +57,7 @@ class FakePlatform : public Platform {
   void SetBusyCursor(bool busy) override { busyCursor.push_back(busy); }
   void ShowStatus(TextView text) override { statusTexts.emplace_back(text); }
   void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
+  void KeepPainted() override { ++keepPaintedCalls; }
   void PlaySound(TextView soundFile) override { soundsPlayed.emplace_back(soundFile); }
   bool OpenInApplication(TextView application, TextView path) override {
     opened.push_back({Text(application), Text(path)});

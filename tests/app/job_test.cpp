@@ -219,5 +219,27 @@ TEST_F(JobTest, ARunawayRuleEndsTheJobWithItsOwnMessage) {
   EXPECT_FALSE(model_.Busy);
 }
 
+// A start from the desktop runs a ready job only when its text goes to files: standard
+// output reaches nobody there, so a clipboard job waits in the window instead.
+TEST_F(JobTest, ADesktopStartLeavesAClipboardJobToTheWindow) {
+  using Start = MainWindowModel::UnattendedStart;
+  const Text page = Input("page.html", "<p>text");
+  const Text mainSettings = FromUtf8((dir_ / "config" / "main.INI").string());
+
+  MainWindowModel toClipboard(platform_);
+  EXPECT_FALSE(toClipboard.FormCreate({page}, mainSettings, Start::kUnlessClipboard));
+  EXPECT_TRUE(toClipboard.CanConvert);
+  EXPECT_EQ(toClipboard.HtmFileList.items, StringList{page});
+  EXPECT_FALSE(platform_.hasClipboardText);
+
+  MainWindowModel toFile(platform_);
+  EXPECT_TRUE(toFile.FormCreate({page, u"-Oout.txt"}, mainSettings, Start::kUnlessClipboard));
+  EXPECT_EQ(ReadOut("in/out.txt"), "\r\ntext\r\n");
+
+  MainWindowModel window(platform_);
+  EXPECT_FALSE(window.FormCreate({page, u"-Oagain.txt"}, mainSettings, Start::kNever));
+  EXPECT_FALSE(fs::exists(dir_ / "in" / "again.txt"));
+}
+
 }  // namespace
 }  // namespace quillet

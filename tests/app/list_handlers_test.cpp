@@ -228,8 +228,10 @@ TEST_F(ListHandlersTest, DroppedFolderIsSearchedWithOrWithoutSubfolders) {
 
   model_.DropSubCheck.checked = true;
   SetItems({u"/first.html"});
+  platform_.keepPaintedCalls = 0;
   model_.DropItems({Path("docs/")}, 1);
   EXPECT_EQ(Items(), (StringList{u"/first.html", nested, own}));
+  EXPECT_EQ(platform_.keepPaintedCalls, 2);  // once for each folder read: a long search stays painted
 
   // The folder scan makes no duplicate check; a single file is added only once.
   model_.DropItems({Path("docs/"), own, Path("docs/notes.txt"), Path("docs/notes.txt")}, 1);

@@ -14,6 +14,7 @@
 #include "engine/codepage.h"
 #include "util/utf.h"
 #include "tests/support/bytes.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace quillet {
@@ -148,12 +149,16 @@ TEST_F(TextFile, WriteFailingHalfWayKeepsTheOldFile) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+// Folder permissions do not bind root: a root run writes as "nobody".
 TEST_F(TextFile, ReadOnlyFolderKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
   Put("list.txt", "old contents");
+  testing::HandOverTree(root_.string());
   fs::permissions(root_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(WriteTextLines(PathOf("list.txt"), {u"new"}));
+  const Text path = PathOf("list.txt");
+  EXPECT_TRUE(testing::RunAsPermissionBoundUser([&] { return !WriteTextLines(path, {u"new"}); }))
+      << "the write into a read-only folder succeeded";
   EXPECT_EQ(Get("list.txt"), "old contents");
+  EXPECT_EQ(EntryCount(), 1u);
 }
 
 }  // namespace

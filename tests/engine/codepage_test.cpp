@@ -41,6 +41,7 @@ TEST(CodePageTest, EncodesAsWindowsCodePages) {
       {u"〜", 932, "\x81\x60"},
       {u"～ｱ", 20932, "\xA1\xC1\x8E\xB1"},
       {u"～", 50220, "\x1B$B!A\x1B(B"},
+      {u"ぁ", 50220, "\x1B$B$!\x1B(B"},  // Shift_JIS 829F: a trail byte of 0x9F
       // IBM extensions are written as their NEC-selected duplicates.
       {u"髙ⅰ", 50220, "\x1B$B|b|q\x1B(B"},
       {u"日本\r\n", 50220, "\x1B$BF|K\\\x1B(B\r\n"},
@@ -130,6 +131,7 @@ TEST(CodePageTest, DecodesAndReplacesInvalidBytes) {
       {"\x1B$B$\"\r\n$$\x1B(B", 50220, u"あ\r\nい"},
       {"\x1B$B-!|b\x1B(B", 50220, u"①髙"},
       {"\x1B(I1\x1B(Bx\x0E" "2\x0Fy", 50220, u"ｱxｲy"},
+      {"\x1B(I!_\x1B(B", 50220, u"｡ﾟ"},        // the first and the last kana byte
       {"\x1B$B$\x1B(B", 50220, u"\uFFFD"},     // half a pair
       {"\x1B$B\x80$\"\x1B(B", 50220, u"\uFFFDあ"},
       {"\x1B$(D0!\x1B(B.", 50220, u"\uFFFD."},  // JIS X 0212 is not decoded
@@ -141,6 +143,34 @@ TEST(CodePageTest, DecodesAndReplacesInvalidBytes) {
     EXPECT_EQ(DecodeBytes(c.bytes, c.codePage), c.text)
         << c.codePage << " " << testing::PrintToString(c.bytes);
   }
+}
+
+// Every character of JIS X 0208 and of the NEC and IBM extensions, found through the CP932
+// decoder, goes through ISO-2022-JP and back: JIS X 0208 between ESC $ B and ESC ( B, two
+// bytes of 0x21..0x7E each. The IBM extensions come back as the same characters through
+// their NEC-selected duplicates.
+TEST(CodePageTest, Iso2022JpRoundTripsEveryJisAndExtensionCharacter) {
+  size_t characters = 0;
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    const bool userDefined = lead >= 0xF0 && lead <= 0xF9;
+    if ((lead >= 0xA0 && lead <= 0xDF) || userDefined) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string pair{char(lead), char(trail)};
+      const std::u16string text = DecodeBytes(pair, 932);
+      if (text.size() != 1 || text[0] == kReplacement) continue;
+      ++characters;
+      const std::string jis = EncodeText(text, 50220);
+      ASSERT_EQ(jis.size(), 8u) << std::hex << lead << trail;
+      EXPECT_EQ(jis.substr(0, 3), "\x1B$B") << std::hex << lead << trail;
+      EXPECT_EQ(jis.substr(5), "\x1B(B") << std::hex << lead << trail;
+      for (const char byte : jis.substr(3, 2)) {
+        EXPECT_TRUE(byte >= 0x21 && byte <= 0x7E) << std::hex << lead << trail;
+      }
+      EXPECT_EQ(DecodeBytes(jis, 50220), text) << std::hex << lead << trail;
+    }
+  }
+  EXPECT_GT(characters, 7000u);  // 6879 of JIS X 0208, 83 of NEC row 13, 388 IBM, less duplicates
 }
 
 TEST(CodePageTest, DefaultDecodingFollowsByteOrderMark) {

@@ -178,6 +178,21 @@ TEST_F(DownloadTest, ExistingTemporaryFileIsReplaced) {
   EXPECT_FALSE(TempFileExists());
 }
 
+// A window keeps itself painted through this call while a server keeps it waiting.
+int waitingCalls = 0;
+void CountWaiting() { ++waitingCalls; }
+
+TEST_F(DownloadTest, AStalledTransferCallsTheWaitingHook) {
+  CannedResponse stalled;
+  stalled.Body = "<p>never complete</p>";
+  stalled.Stall = true;
+  server_.Serve("/stall.html", stalled);
+  waitingCalls = 0;
+  LoaderDownloadOptions().WhileWaiting = CountWaiting;
+  EXPECT_FALSE(LoadDocument(cv_, Url("/stall.html")));
+  EXPECT_GE(waitingCalls, 1);
+}
+
 TEST(IsLoopbackUrl, RecognisesLoopbackHostsOnly) {
   const std::pair<const char*, bool> cases[] = {
       {"http://127.0.0.1/", true},

@@ -13,6 +13,7 @@
 #include "engine/converter.h"
 #include "engine/line_source.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/other_user.h"
 #include "util/datetime.h"
 #include "util/utf.h"
 
@@ -235,10 +236,18 @@ TEST_F(LoaderTest, UnreadableItemsThrowSystemError) {
   fs::create_directory(root_ / "folder.url");
   EXPECT_THROW(LoadDocument(cv_, Path("folder.html")), std::system_error);
   EXPECT_THROW(LoadDocument(cv_, Path("folder.url")), std::system_error);
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+  // Permissions do not bind root: a root run loads as "nobody".
   const Text locked = Write("locked.html", "<p>x</p>");
+  testing::HandOverTree(root_.string());
   fs::permissions(root_ / "locked.html", fs::perms::none);
-  EXPECT_THROW(LoadDocument(cv_, locked), std::system_error);
+  EXPECT_TRUE(testing::RunAsPermissionBoundUser([&] {
+    try {
+      LoadDocument(cv_, locked);
+    } catch (const std::system_error&) {
+      return true;
+    }
+    return false;
+  })) << "an unreadable file loaded without an error";
 }
 
 TEST_F(LoaderTest, ShortcutDownloadsItsUrlLine) {

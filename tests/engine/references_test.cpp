@@ -71,6 +71,7 @@ TEST(DecodeEntities, NumericReferences) {
       {u"&#38;amp;", u"&", false, kUtf8},
       {u"&#38;#60;", u"&#60;", false, kUtf8},  // the inserted "&" is not read again
       {u"&#10;|&#0;|&#31;|&#65535;|&#65536;|&#128512;|&#;|&#abc;|&#-65;", u"?|?|?|?|?|?|?|?|?", false, kUtf8},
+      {u"&#6a;|&#x4g;|&#65 ;", u"?|?|?", false, kUtf8},  // not wholly a number
       {u"&#32;&#65534;", u" \uFFFE", false, kUtf8},
       {u"&#55357;", Text(1, char16_t(0xD83D)), false, kUtf8},
       {u"&#12 abc;", u"?", false, kUtf8},

@@ -8,18 +8,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <stdexcept>
 
 namespace quillet::testing {
 namespace {
 
-void SendAll(int fd, std::string_view data) {
+// False when the client went away before everything was sent.
+bool SendAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return;
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
     data.remove_prefix(static_cast<size_t>(sent));
   }
+  return true;
 }
 
 std::string Lower(std::string text) {
@@ -54,9 +58,15 @@ RecordedRequest ParseRequest(const std::string& head) {
   return request;
 }
 
+uint64_t BodySize(const CannedResponse& response) {
+  return response.GeneratedBodyBytes > 0 ? response.GeneratedBodyBytes : response.Body.size();
+}
+
 std::string ResponseHead(const CannedResponse& response) {
+  const uint64_t announced =
+      response.AnnouncedLength >= 0 ? uint64_t(response.AnnouncedLength) : BodySize(response);
   std::string head = "HTTP/1.1 " + std::to_string(response.Status) + " " + response.Reason +
-                     "\r\nContent-Length: " + std::to_string(response.Body.size()) +
+                     "\r\nContent-Length: " + std::to_string(announced) +
                      "\r\nConnection: close\r\n";
   for (const auto& [name, value] : response.Headers) head += name + ": " + value + "\r\n";
   return head + "\r\n";
@@ -131,7 +141,11 @@ CannedResponse HttpTestServer::ResponseFor(const std::string& target) const {
   const std::lock_guard lock(mutex_);
   const auto found = routes_.find(target);
   if (found != routes_.end()) return found->second;
-  return CannedResponse{404, "Not Found", {}, "no such page", false};
+  CannedResponse missing;
+  missing.Status = 404;
+  missing.Reason = "Not Found";
+  missing.Body = "no such page";
+  return missing;
 }
 
 void HttpTestServer::HandleConnection(int client) {
@@ -150,14 +164,31 @@ void HttpTestServer::HandleConnection(int client) {
     requests_.push_back(std::move(request));
   }
   SendAll(client, ResponseHead(response));
-  if (!response.Stall) {
-    SendAll(client, response.Body);
+  using Ending = CannedResponse::Ending;
+  const Ending ending = response.Stall ? Ending::kStall : response.End;
+  const uint64_t sendOnly = response.Stall ? 1 : response.SendOnly;
+  const uint64_t size = ending == Ending::kComplete ? BodySize(response) : std::min(sendOnly, BodySize(response));
+  if (!SendBody(client, response, size) || ending == Ending::kComplete || ending == Ending::kClose) return;
+  if (ending == Ending::kReset) {
+    const linger abort{1, 0};  // closing with a zero linger time sends RST
+    ::setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     return;
   }
-  SendAll(client, std::string_view(response.Body).substr(0, 1));
   // Silent until the client hangs up (a read of 0 bytes) or the server stops.
   while (WaitReadable(client) && ::recv(client, buffer, sizeof buffer, 0) > 0) {
   }
+}
+
+bool HttpTestServer::SendBody(int client, const CannedResponse& response, uint64_t size) const {
+  if (response.GeneratedBodyBytes == 0) return SendAll(client, std::string_view(response.Body).substr(0, size));
+  std::string block;
+  while (block.size() < 65536) block += "<p>The same paragraph again, to fill the page.</p>\n";
+  for (uint64_t sent = 0; sent < size && !stopping_;) {
+    const uint64_t part = std::min<uint64_t>(block.size(), size - sent);
+    if (!SendAll(client, std::string_view(block).substr(0, part))) return false;
+    sent += part;
+  }
+  return !stopping_;
 }
 
 int UnusedLoopbackPort() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +21,18 @@ struct CannedResponse {
   // Announces the whole body, sends only its first byte and then stays silent until the
   // client gives up or the server stops.
   bool Stall = false;
+
+  // Misbehaviours for fault tests.
+  enum class Ending {
+    kComplete,  // the body as announced, then the connection is closed
+    kStall,     // silence after SendOnly bytes, until the client gives up or the server stops
+    kReset,     // the connection reset (RST) after SendOnly bytes
+    kClose,     // the connection closed after SendOnly bytes
+  };
+  Ending End = Ending::kComplete;
+  uint64_t SendOnly = UINT64_MAX;      // body bytes sent before the ending (kStall, kReset, kClose)
+  int64_t AnnouncedLength = -1;        // the Content-Length sent; -1: the body's true length
+  uint64_t GeneratedBodyBytes = 0;     // when set, a body of this many bytes of HTML, made as it is sent
 };
 
 struct RecordedRequest {
@@ -47,6 +60,7 @@ class HttpTestServer {
   void HandleConnection(int client);
   bool WaitReadable(int fd) const;  // false once the server stops
   CannedResponse ResponseFor(const std::string& target) const;
+  bool SendBody(int client, const CannedResponse& response, uint64_t size) const;
 
   int listener_ = -1;
   int wakeRead_ = -1;

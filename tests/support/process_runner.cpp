@@ -1,10 +1,12 @@
 #include "tests/support/process_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +38,16 @@ void CloseFd(int& fd) {
 // Between fork and exec only async-signal-safe calls are allowed: the test program may run
 // threads (a loopback server) whose locks the child would inherit in any state.
 [[noreturn]] void ExecChild(const char* program, char* const* argv, char* const* envp, const char* workDir,
-                            int in, int out, int err) {
+                            int in, int out, int err, const ProcessOptions& options) {
   if (::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(127);
+  if (options.FileSizeLimit >= 0) {
+    const rlimit limit{rlim_t(options.FileSizeLimit), rlim_t(options.FileSizeLimit)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+  }
+  if (options.RunAsUser >= 0) {
+    const auto id = static_cast<uid_t>(options.RunAsUser);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0) ::_exit(127);
+  }
   if (workDir && ::chdir(workDir) != 0) ::_exit(127);
   ::execve(program, argv, envp);
   ::_exit(127);
@@ -115,7 +125,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     Fail("no pipe");
   const int err = options.Terminal ? terminal.child : errPipe[1];
   pid_ = ::fork();
-  if (pid_ == 0) ExecChild(program.c_str(), argv.data(), envp.data(), workDir, in, outPipe[1], err);
+  if (pid_ == 0) ExecChild(program.c_str(), argv.data(), envp.data(), workDir, in, outPipe[1], err, options);
   const int forkError = errno;
   if (in != terminal.child) ::close(in);
   ::close(outPipe[1]);

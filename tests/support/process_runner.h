@@ -24,6 +24,10 @@ struct ProcessOptions {
   // CR LF as a terminal shows them.
   bool Terminal = false;
   unsigned short TerminalColumns = 80;
+  // The user (and group) the child runs as, or -1 for this process's; only root can change it.
+  int RunAsUser = -1;
+  // RLIMIT_FSIZE of the child in bytes, or -1 for no limit: a full disk for its writes.
+  long long FileSizeLimit = -1;
 };
 
 struct ProcessResult {

@@ -142,6 +142,10 @@ TEST(TextParseInt, AcceptsWholeDecimalAndHexNumbersInRange) {
       {u"12 abc", false, 0},
       {u"abc", false, 0},
       {u"1e3", false, 0},
+      {u"1a", false, 0},  // letters after digits
+      {u"12f", false, 0},
+      {u"x1g", false, 0},
+      {u"$fg", false, 0},
       {u"+-1", false, 0},
       {u"\t1", false, 0},
       {u"１２", false, 0},  // full-width digits

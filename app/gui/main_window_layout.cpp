@@ -1,0 +1,196 @@
+// The window's geometry: the first showing, the two display modes and the switch between
+// them, keeping the window on the screen, topmost, and the geometry kept at exit.
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/gui/main_window.h"
+#include "app/ini_store.h"
+#include "app/settings_schema.h"
+#include "app/window_layout.h"
+
+namespace quillet::gui {
+namespace {
+
+constexpr int kFrameKnownDelayMs = 300;
+
+Rect RectOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QRect QRectOf(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+}  // namespace
+
+double MainWindow::Dpi() const { return logicalDpiX() > 0 ? logicalDpiX() : 96.0; }
+
+QSize MainWindow::ScaledSize(int width96, int height96) const {
+  return QSize(ScaleLength(width96, Dpi()), ScaleLength(height96, Dpi()));
+}
+
+void MainWindow::FormShow() {
+  IniStore& store = model_.MainStore();
+  RestoreWindowSettings(model_, store);
+  const WindowGeometry geometry = ReadWindowGeometry(store, model_.Compact);
+  move(geometry.left, geometry.top);
+  SetMinimumSizeOfMode();
+  resize(ScaledSize(geometry.width, geometry.height));
+  if (model_.TopMostCheck.checked) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  ApplyLayout();
+  Refresh();
+  show();
+  shown_ = true;
+  KeepOnScreen();
+  // The window manager tells the size of the frame only after the window is mapped.
+  QTimer::singleShot(kFrameKnownDelayMs, this, [this] { KeepOnScreen(); });
+}
+
+void MainWindow::SetMinimumSizeOfMode() {
+  const Size minimum = MinimumWindowSize(model_.Compact);
+  setMinimumSize(ScaledSize(minimum.width, minimum.height));
+}
+
+void MainWindow::ApplyLayout() {
+  const bool compact = model_.Compact;
+  const double dpi = Dpi();
+  statusBar()->setVisible(!compact);
+  pages_->setVisible(!compact);
+  convBtnC_->setVisible(compact);
+  const QSize panelButtons(menuBtn_->sizeHint().width() + compactBtn_->sizeHint().width(),
+                           std::max(menuBtn_->sizeHint().height(), compactBtn_->sizeHint().height()));
+  const QSize client = central_->size();
+  if (compact) {
+    if (inputGroup_->parentWidget() != central_) {
+      inputGroup_->setParent(central_);
+      inputGroup_->show();
+    }
+    const CompactPlaces places =
+        CompactLayout({client.width(), client.height()}, {convBtnC_->sizeHint().width(), convBtnC_->sizeHint().height()},
+                      {panelButtons.width(), panelButtons.height()}, dpi);
+    inputGroup_->setGeometry(QRectOf(places.group));
+    convBtnC_->setGeometry(QRectOf(places.startButton));
+    buttonPanel_->setGeometry(QRectOf(places.panel));
+  } else {
+    if (inputGroup_->parentWidget() != inputTabTop_) {
+      static_cast<QVBoxLayout*>(inputTabTop_->layout())->insertWidget(0, inputGroup_, 1);
+      inputGroup_->show();
+    }
+    pages_->setGeometry(central_->rect());
+    const QRect strip = pages_->tabBar()->geometry();
+    const Rect panel =
+        NormalPanelPlace(pages_->width(), strip.top(), {panelButtons.width(), panelButtons.height()}, dpi);
+    // The tabs share the strip left of the panel.
+    pages_->tabBar()->setProperty("reservedWidth", panel.width + ScaleLength(4, dpi));
+    buttonPanel_->setGeometry(QRectOf(panel).translated(0, std::max(0, (strip.height() - panel.height) / 2)));
+  }
+  buttonPanel_->raise();
+  PlaceListButtons();
+}
+
+void MainWindow::PlaceListButtons() {
+  const bool compact = model_.Compact;
+  const auto places = ListButtonPlaces(compact);
+  ButtonControl* controls[] = {&model_.AddBtn, &model_.InputBtn, &model_.PasteBtn, &model_.DelBtn,
+                               &model_.ClrBtn, &model_.SortBtn,  &model_.UpItemBtn, &model_.DowItemBtn};
+  const double dpi = Dpi();
+  const int height = listButtonRow_->height();
+  const int rowWidth = listButtonRow_->width();
+  for (int i = 0; i < kListButtonCount; ++i) {
+    controls[i]->caption = Text(places[size_t(i)].caption);
+    QPushButton* button = listButtons_[size_t(i)];
+    button->setText(ToQ(controls[i]->caption));
+    const int left = ScaleLength(places[size_t(i)].left, dpi), width = ScaleLength(places[size_t(i)].width, dpi);
+    button->setGeometry(left, 0, width, height);
+    button->setVisible(ListButtonShown(i, left + width, rowWidth));
+  }
+}
+
+void MainWindow::CompactBtnClick() {
+  IniStore& store = model_.MainStore();
+  const bool leaving = model_.Compact;
+  WindowGeometry left = ReadWindowGeometry(store, leaving);
+  left.width = UnscaleLength(width(), Dpi());
+  left.height = UnscaleLength(height(), Dpi());
+  left.left = x();
+  left.top = y();
+  WriteWindowGeometry(store, left, leaving);
+  const WindowGeometry entering = ReadWindowGeometry(store, !leaving);
+  const QSize size = ScaledSize(entering.width, entering.height);
+  model_.Compact = !leaving;
+
+  const QRect frame = frameGeometry();
+  const QSize frameExtra = frame.size() - this->size();
+  const Rect bounds = KeepCorner(RectOf(frame), size.width() + frameExtra.width(), size.height() + frameExtra.height(),
+                                 AnchorOfIndex(model_.CmpPosCombo.itemIndex));
+  // The window is kept on the screen once it has its new bounds, not half-way there.
+  keepingOnScreen_ = true;
+  setMinimumSize(0, 0);
+  resize(size);
+  move(bounds.left, bounds.top);
+  SetMinimumSizeOfMode();
+  ApplyLayout();
+  keepingOnScreen_ = false;
+  KeepOnScreen();
+}
+
+void MainWindow::KeepOnScreen() {
+  if (!shown_ || keepingOnScreen_ || QGuiApplication::screens().size() != 1) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const Rect frame = RectOf(frameGeometry());
+  const Rect moved = quillet::KeepOnScreen(frame, RectOf(screen->geometry()));
+  if (moved == frame) return;
+  keepingOnScreen_ = true;
+  move(moved.left, moved.top);
+  keepingOnScreen_ = false;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ApplyLayout();
+  KeepOnScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  KeepOnScreen();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == listButtonRow_) PlaceListButtons();
+    if (watched == central_) ApplyLayout();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::TopMostCheckClick() {
+  const bool on = model_.TopMostCheck.checked;
+  if (on == bool(windowFlags() & Qt::WindowStaysOnTopHint)) return;
+  // Changing a flag hides the window; it comes back where it was, with its size.
+  const QRect frame = frameGeometry();
+  const QSize size = this->size();
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (!visible) return;
+  move(frame.topLeft());
+  resize(size);
+  show();
+}
+
+void MainWindow::SaveGeometry() {
+  WindowGeometry geometry;
+  geometry.left = x();
+  geometry.top = y();
+  geometry.width = UnscaleLength(width(), Dpi());
+  geometry.height = UnscaleLength(height(), Dpi());
+  WriteWindowGeometry(model_.MainStore(), geometry, model_.Compact);
+}
+
+}  // namespace quillet::gui
