@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,12 +15,14 @@
 namespace quillet {
 namespace {
 
-// Blocks up to this size come from the heap rather than from a mapping of their own.
-constexpr size_t kMmapThreshold = size_t{1} << 30;
 // Inputs smaller than this need little enough memory for ordinary pages.
 constexpr uint64_t kLargeInput = uint64_t{256} << 10;
-// A conversion's peak use of memory is some seven times its input; room for ten.
-constexpr uint64_t kRoomPerInputByte = 10;
+// A conversion's peak use of memory is about two and a half times its input; room for three.
+constexpr uint64_t kRoomPerInputByte = 3;
+// The room is taken from the heap in pieces below the mapping threshold, so that they lie
+// one after the other at its top.
+constexpr size_t kRoomPiece = size_t{256} << 20;
+constexpr size_t kMostRoomPieces = 64;  // 16 GiB
 constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 
 // The total size of the arguments that name regular files (switches and other items count
@@ -37,40 +41,42 @@ uint64_t LocalInputBytes(const StringList& args) {
 uintptr_t AlignUp(uintptr_t address) { return (address + kHugePage - 1) & ~(kHugePage - 1); }
 uintptr_t AlignDown(uintptr_t address) { return address & ~(kHugePage - 1); }
 
-// Grows the heap by `room` bytes, left free for the conversion, and asks for huge pages
-// over it. Each first touch of a page of fresh memory costs a fault, which is dear on
-// virtual machines; a huge page takes one fault where ordinary pages take 512.
-// A huge page needs a whole aligned 2 MiB of untouched memory, so the room is first moved
-// up to just below such a boundary by a filler block that stays allocated (its untouched
-// pages cost address space only).
-void ReserveHugePageRoom(size_t room) {
-  void* probe = std::malloc(room + kHugePage);
-  if (!probe) return;
-  const uintptr_t at = reinterpret_cast<uintptr_t>(probe);
-  std::free(probe);
-  constexpr size_t kSlack = 256;  // for the allocator's block headers
-  const size_t fill = AlignUp(at) - at;
-  static void* filler = nullptr;  // kept for the life of the process on purpose
-  if (fill > kSlack && !filler) filler = std::malloc(fill - kSlack);
-  void* block = std::malloc(room);
-  if (!block) return;
+// Asks for huge pages over the whole 2 MiB stretches of a block.
+void AdviseHugePages(void* block, size_t size) {
   const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(block));
-  const uintptr_t end = AlignDown(reinterpret_cast<uintptr_t>(block) + room);
-  std::free(block);  // stays in the heap: the trim threshold is above it
+  const uintptr_t end = AlignDown(reinterpret_cast<uintptr_t>(block) + size);
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+// Grows the heap by about `room` bytes, left free for the conversion, and asks for huge pages
+// over it. Each first touch of a page of fresh memory costs a fault, which is dear on
+// virtual machines; a huge page takes one fault where ordinary pages take 512. The room
+// costs address space only until the conversion touches it.
+void ReserveHugePageRoom(uint64_t room) {
+  const size_t piece = static_cast<size_t>(std::min<uint64_t>(kRoomPiece, AlignUp(room)));
+  std::array<void*, kMostRoomPieces> pieces{};
+  size_t count = 0;
+  for (uint64_t taken = 0; taken < room && count < pieces.size(); taken += piece) {
+    pieces[count] = std::malloc(piece);
+    if (!pieces[count]) break;
+    AdviseHugePages(pieces[count], piece);
+    ++count;
+  }
+  // Freed, the pieces join the top of the heap, which is never trimmed.
+  while (count > 0) std::free(pieces[--count]);
 }
 
 }  // namespace
 
 void PrepareHeap(const StringList& args) {
   // A conversion allocates and frees several copies of a document (bytes, text, lines,
-  // tokens, output). Keeping freed memory in the heap instead of returning every large
-  // block to the system spares a page fault per page on each reuse.
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold));
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMmapThreshold));
+  // output). Blocks as large as mallopt can say come from the heap rather than from mappings
+  // of their own, and freed memory stays in the heap instead of going back to the system:
+  // each reuse would otherwise cost a page fault a page.
+  mallopt(M_MMAP_THRESHOLD, INT_MAX);
+  mallopt(M_TRIM_THRESHOLD, -1);
   const uint64_t input = LocalInputBytes(args);
-  if (input < kLargeInput) return;
-  ReserveHugePageRoom(static_cast<size_t>(std::min<uint64_t>(input * kRoomPerInputByte, kMmapThreshold - 1)));
+  if (input >= kLargeInput) ReserveHugePageRoom(input * kRoomPerInputByte);
 }
 
 }  // namespace quillet

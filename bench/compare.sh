@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # Side-by-side benchmark of quillet against the HTML-to-text converters of Debian
-# (html2text, w3m, lynx, pandoc, Python html2text). Run by hand; it takes several minutes.
+# (html2text, w3m, lynx, links, elinks, pandoc, Python html2text). Run by hand; it takes
+# several minutes.
 #
 #   bench/compare.sh
 #
 # Prints Markdown tables: throughput, CPU time and peak memory per tool and group of input
 # documents, and the time of one small page. The groups are the UTF-8 and the legacy-encoded
 # (Shift_JIS, EUC-JP, ISO-2022-JP) documents of the shared corpus, converted one process per
-# file; its two large documents; and a generated 20 MB document. quillet also converts each
-# corpus group in one batch run.
+# file; its two large documents; a generated 2.9 MB page dense with character references;
+# and a generated 20 MB document. quillet also converts each corpus group in one batch run.
 #
 # Environment: REPS (repetitions of each measurement, median taken; default 3), SMALL_RUNS
 # (runs of the small page; default 20), LIMIT (seconds allowed to one tool run; default 120),
 # WORK (scratch folder; default /tmp/quillet-compare), QUILLET (a quillet program to measure
-# instead of building one), GEN_MB (size of the generated document; default 20).
+# instead of building one), GEN_MB (size of the generated document; default 20), CORPUS (the
+# shared corpus; default ../shared/corpus beside the repository).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-corpus="$root/../shared/corpus"
+corpus="${CORPUS:-$root/../shared/corpus}"
 
 # The same locale for every tool, and a '.' in $EPOCHREALTIME.
 export LC_ALL=C.UTF-8
@@ -27,11 +29,11 @@ export LIMIT=${LIMIT:-120}
 export WORK=${WORK:-/tmp/quillet-compare}
 GEN_MB=${GEN_MB:-20}
 
-PEERS=(html2text w3m lynx pandoc python-html2text)
+PEERS=(html2text w3m lynx links elinks pandoc python-html2text)
 
 # Debian package of each tool.
-declare -A PACKAGE=([html2text]=html2text [w3m]=w3m [lynx]=lynx [pandoc]=pandoc
-                    [python-html2text]=python3-html2text)
+declare -A PACKAGE=([html2text]=html2text [w3m]=w3m [lynx]=lynx [links]=links [elinks]=elinks
+                    [pandoc]=pandoc [python-html2text]=python3-html2text)
 
 say() { printf 'compare: %s\n' "$*" >&2; }
 
@@ -64,6 +66,11 @@ tool_command() {
     w3m) CMD=(w3m -dump -T text/html -I "$enc" -O UTF-8 "$file") ;;
     lynx) CMD=(lynx -dump -force_html "-assume_charset=$(mime_charset "$enc")"
                "-assume_local_charset=$(mime_charset "$enc")" -display_charset=utf-8 "$file") ;;
+    # Debian's links knows none of the Japanese encodings, and elinks not ISO-2022-JP: both
+    # read the UTF-8 copy, told to take it as UTF-8 whatever it declares.
+    links) CMD=(links -dump -codepage utf-8 -html-assume-codepage utf-8 -html-hard-assume 1 "$utf8") ;;
+    elinks) CMD=(elinks -no-home 1 -dump 1 -dump-charset UTF-8 -eval 'set document.codepage.assume = "utf-8"'
+                 -eval 'set document.codepage.force_assumed = 1' "$utf8") ;;
     pandoc) CMD=(pandoc -f html -t plain "$utf8") ;;
     python-html2text) CMD=(/usr/bin/python3 -m html2text "$file" "$(python_codec "$enc")") ;;
     *) say "unknown tool $tool"; exit 2 ;;
@@ -210,6 +217,10 @@ prepare_inputs() {
   else
     say "no corpus at $corpus: measuring the generated document only"
   fi
+  local references="$WORK/references.html"
+  [[ -s $references ]] || python3 "$root/bench/gen_pathological.py" reference-page "$references"
+  printf '%s\tUTF-8\t%s\n' "$references" "$references" >"$WORK/lists/references.tsv"
+  add_group references "references 2.9 MB"
   local gen="$WORK/generated-${GEN_MB}mb.html"
   if [[ ! -s $gen ]]; then
     say "generating a $GEN_MB MB document"
@@ -343,9 +354,11 @@ print_report() {
   echo
   echo "How each tool gets the encoding: quillet finds it itself (META or bytes); w3m -I,"
   echo "lynx -assume_charset/-assume_local_charset, Python html2text its encoding argument;"
-  echo "pandoc and html2text read UTF-8 copies made with iconv before the runs (not timed)."
-  echo "Tool options: html2text -nobs -utf8 -nometa; w3m -dump -T text/html -O UTF-8;"
-  echo "lynx -dump -force_html; pandoc -f html -t plain; /usr/bin/python3 -m html2text. A run is stopped"
+  echo "pandoc, html2text, links and elinks read UTF-8 copies made with iconv before the runs"
+  echo "(not timed). Tool options: html2text -nobs -utf8 -nometa; w3m -dump -T text/html -O UTF-8;"
+  echo "lynx -dump -force_html; links -dump -codepage utf-8 -html-assume-codepage utf-8"
+  echo "-html-hard-assume 1; elinks -no-home 1 -dump 1 -dump-charset UTF-8 with the assumed"
+  echo "codepage forced to UTF-8; pandoc -f html -t plain; /usr/bin/python3 -m html2text. A run is stopped"
   echo "after $LIMIT s; stderr of failed runs is in $WORK/errors.log."
   echo
   echo "## One small page ($SMALL_PAGE_BYTES bytes, samples/sample.html), $SMALL_RUNS runs"

@@ -158,22 +158,45 @@ class ChunkedOutput {
 // Runs iconv over the whole input; `onReject` is called with the input cursor when a unit
 // is rejected (EILSEQ) or cut short (EINVAL), writes its replacement and answers how many
 // input bytes to skip.
+//
+// iconv converts through an internal form, thousands of characters ahead at a time. When a
+// later step rejects a character, the C library converts that stretch again to find where
+// the rejected one began, so each rejected character costs about as much as those
+// thousands of good ones: text made only of characters the output cannot hold would take
+// seconds a megabyte. Each call is therefore given a slice of the input, short after a
+// rejected character and twice as long after each slice that converted cleanly, which keeps
+// the cost of text with no rejected character as it was. Every charset here keeps no
+// shift state, so the slices give exactly the bytes of one call.
 template <class String, class OnReject>
 void Convert(iconv_t descriptor, const char* input, size_t inputLength,
              ChunkedOutput<String>& output, OnReject onReject) {
+  constexpr size_t kShortestSlice = 64;  // bytes
   char* in = const_cast<char*>(input);
-  size_t inLeft = inputLength;
-  while (inLeft > 0) {
-    if (iconv(descriptor, &in, &inLeft, output.Cursor(), output.Room()) != kIconvFailed) break;
+  const char* const end = input + inputLength;
+  size_t slice = inputLength;
+  while (in < end) {
+    const size_t available = static_cast<size_t>(end - in);
+    const bool lastSlice = slice >= available;
+    size_t sliceLeft = lastSlice ? available : slice;
+    const char* const sliceStart = in;
+    if (iconv(descriptor, &in, &sliceLeft, output.Cursor(), output.Room()) != kIconvFailed) {
+      slice = slice < inputLength ? slice * 2 : slice;
+      continue;
+    }
     const int error = errno;
     if (error == E2BIG) {
       output.Flush();
       continue;
     }
-    const size_t skip = onReject(in, inLeft, error == EINVAL);
+    if (error == EINVAL && !lastSlice) {
+      // A character cut by the end of the slice: the next slice starts with it.
+      if (in == sliceStart) slice *= 2;
+      continue;
+    }
+    const size_t skip = onReject(in, static_cast<size_t>(end - in), error == EINVAL);
     in += skip;
-    inLeft -= skip;
     iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+    slice = kShortestSlice;
   }
 }
 

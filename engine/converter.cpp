@@ -5,6 +5,7 @@
 
 #include "engine/blocks.h"
 #include "engine/handlers.h"
+#include "engine/line_source.h"
 #include "engine/markdown.h"
 #include "engine/metadata.h"
 #include "engine/references.h"
@@ -108,7 +109,7 @@ bool IsLargeDocument(const StringList& lines) {
 
 }  // namespace
 
-void Converter::ConvertDocument(const RuleList* rules) {
+void Converter::ConvertDocument(const RuleList* rules, SourceLinesAfter source) {
   LastError.clear();
   Reset();
   auto walk = [this](TextView token) {
@@ -118,16 +119,25 @@ void Converter::ConvertDocument(const RuleList* rules) {
     else
       HandleTag(token, name);
   };
-  if (IsLargeDocument(SourceLines)) {
-    TokenRelay relay(SourceLines, *this);
+  auto walkRelayed = [&](TokenRelay& relay) {
     while (const std::vector<TextView>* batch = relay.Next())
       for (const TextView token : *batch) walk(token);
+  };
+  const bool giveBack = source == SourceLinesAfter::kGivenBack;
+  if (SourceStream) {
+    const std::shared_ptr<LineSource> stream = std::move(SourceStream);
+    TokenRelay relay(*stream, *this);
+    walkRelayed(relay);
+  } else if (IsLargeDocument(SourceLines)) {
+    TokenRelay relay(SourceLines, *this, giveBack);
+    walkRelayed(relay);
   } else {
     // The tokens go from the pipeline straight to the walk, one at a time: no token list.
     TokenPipeline pipeline(*this);
     for (const Text& line : SourceLines) pipeline.Feed(line, walk);
     pipeline.Finish(walk);
   }
+  if (giveBack) StringList().swap(SourceLines);
   FinishDocument(rules);
 }
 
@@ -142,7 +152,7 @@ void Converter::Reset() {
   // Most documents give about a line of text per source line; reserving the room up front
   // saves moving the list as it grows (room never used is never touched).
   // Growing at least twofold keeps many joined documents linear.
-  const size_t wanted = OutLines.size() + SourceLines.size();
+  const size_t wanted = OutLines.size() + (SourceStream ? SourceStream->MostLines() : SourceLines.size());
   if (wanted > OutLines.capacity()) OutLines.reserve(std::max(wanted, 2 * OutLines.capacity()));
 }
 
@@ -204,7 +214,7 @@ void Converter::AppendInlineMark(TextView mark) {
 
 void Converter::FinishDocument(const RuleList* rules) {
   FlushLine();
-  Title = DecodeEntities(*this, Title);
+  DecodeEntitiesInPlace(Title, Markdown, OutputCodePage);
   LimitBlankLines();
   if (rules && !rules->empty()) ApplyRules(OutLines, Run.DocStart, *rules);
   AddHeaderFooter(*this);

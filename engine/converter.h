@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/settings.h"
@@ -17,11 +18,43 @@
 
 namespace quillet {
 
+class LineSource;
 class RuleList;
 
 // UL/OL nesting levels that have their own counter and style. Deeper levels share the
 // slot of the deepest one (see lists.cpp).
 constexpr int kMaxListLevels = 99;
+
+// The alignment entries of the open blocks, innermost last. Nested blocks mostly repeat the
+// value of the one around them, so equal neighbours are kept as one run: a million nested
+// DIV elements take one entry, not a million.
+class AlignmentStack {
+ public:
+  bool empty() const { return runs_.empty(); }
+  size_t size() const { return size_; }
+  const Text& back() const { return runs_.back().value; }
+  void clear() {
+    runs_.clear();
+    size_ = 0;
+  }
+  void push_back(TextView value) {
+    if (runs_.empty() || runs_.back().value != value) runs_.push_back({Text(value), 0});
+    ++runs_.back().count;
+    ++size_;
+  }
+  void pop_back() {
+    if (--runs_.back().count == 0) runs_.pop_back();
+    --size_;
+  }
+
+ private:
+  struct Run {
+    Text value;
+    size_t count;
+  };
+  std::vector<Run> runs_;
+  size_t size_ = 0;
+};
 
 // State of one ConvertDocument call; reset at the start of every run.
 struct RunState {
@@ -47,6 +80,9 @@ class Converter : public ConvertSettings {
 
   // Document inputs, set by the loader before the run.
   StringList SourceLines;
+  // In place of SourceLines, when the loader leaves a large document's lines to be decoded
+  // while they are converted: ConvertDocument reads them from here, then drops it.
+  std::shared_ptr<LineSource> SourceStream;
   Text SourcePath;
   Text SourceTime;
   Text SourceUrl;
@@ -61,16 +97,21 @@ class Converter : public ConvertSettings {
 
   // Working state shared with the element handlers.
   Text LineBuf;
-  StringList AlignStack;      // top entry aligns flushed lines ("center", "right", other: none)
+  AlignmentStack AlignStack;  // top entry aligns flushed lines ("center", "right", other: none)
   bool InHead = false;
   bool InPre = false;
   bool InXmp = false;
   int QuoteDepth = 0;
   RunState Run;
 
+  // What becomes of SourceLines in a conversion: kept as they are, or emptied, their memory
+  // given back while the lines are converted, for a caller that does not read them again
+  // (a large document's text and its output are then not held whole at the same time).
+  enum class SourceLinesAfter { kKept, kGivenBack };
+
   // Converts SourceLines and appends the result to OutLines. `rules` may be null.
   // Errors of the regular-expression library (RegexError) propagate to the caller.
-  void ConvertDocument(const RuleList* rules = nullptr);
+  void ConvertDocument(const RuleList* rules = nullptr, SourceLinesAfter source = SourceLinesAfter::kKept);
 
   // Ends the current line: decodes, aligns, wraps and emits LineBuf, then empties it.
   void FlushLine();
@@ -85,7 +126,7 @@ class Converter : public ConvertSettings {
   // Appends an empty line to OutLines (the blank lines handlers write between blocks).
   void WriteBlankLine() { OutLines.emplace_back(); }
   // Pushes / pops the alignment stack (a pop of an empty stack does nothing).
-  void PushAlign(TextView value) { AlignStack.emplace_back(value); }
+  void PushAlign(TextView value) { AlignStack.push_back(value); }
   void PopAlign() {
     if (!AlignStack.empty()) AlignStack.pop_back();
   }

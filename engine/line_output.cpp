@@ -1,4 +1,5 @@
 // Ending lines: reference decoding, alignment, forced wrapping and emission.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,10 @@ __m128i InRange(__m128i units, uint16_t low, uint16_t high) {
 }
 #endif
 
+// Lines from this length on are moved to the output rather than copied. Shorter ones are
+// copied, which leaves LineBuf its room for the next line and the copy no unused room.
+constexpr size_t kLongLine = size_t{64} << 10;
+
 }  // namespace
 
 // Two columns a unit, less one for every single-byte character; blocks of eight units
@@ -104,7 +109,7 @@ void Converter::FlushLine() {
     LineBuf.clear();
     return;
   }
-  if (!InXmp && LineBuf.find(u'&') != Text::npos) LineBuf = DecodeEntities(*this, LineBuf);
+  if (!InXmp) DecodeEntitiesInPlace(LineBuf, Markdown, OutputCodePage);
   if (InPre || InXmp) {
     OutLines.push_back(std::move(LineBuf));
     LineBuf.clear();
@@ -139,6 +144,11 @@ void Converter::FlushLine() {
       restWidth -= pieceWidth;
     }
     if (!rest.empty()) EmitLine(blank ? TextView() : rest);
+  } else if (!blank && !Markdown && LineBuf.size() >= kLongLine) {
+    // A long line goes as it is, without a copy: a document that is one line of 100 MB would
+    // otherwise hold it three times at once (source, LineBuf, output).
+    OutLines.push_back(std::move(LineBuf));
+    LineBuf = Text();
   } else {
     EmitLine(blank ? TextView() : TextView(LineBuf));
   }
@@ -150,9 +160,13 @@ void Converter::EmitLine(TextView line) {
     OutLines.emplace_back(line);
     return;
   }
+  // Quotation marks stop at the depth where list indentation stops: without a bound, each
+  // of a million nested BLOCKQUOTE elements would write a line of up to a million marks,
+  // terabytes of output from a few megabytes of input.
+  const size_t marks = size_t(std::min(QuoteDepth, kMaxListLevels));
   Text out;
-  out.reserve(line.size() + size_t(QuoteDepth) + 2);
-  out.append(size_t(QuoteDepth), u'>');
+  out.reserve(line.size() + marks + 2);
+  out.append(marks, u'>');
   out += line;
   if (!IsMarkdownBlockLine(line)) out += u"  ";  // a Markdown hard line break
   OutLines.push_back(std::move(out));

@@ -13,6 +13,8 @@
 #include "engine/codepage.h"
 #include "engine/detector.h"
 #include "engine/download.h"
+#include "engine/loader_bytes.h"
+#include "engine/loader_lines.h"
 #include "engine/tags.h"
 #include "engine/url_encode.h"
 #include "util/datetime.h"
@@ -24,6 +26,9 @@ namespace quillet {
 namespace {
 
 constexpr TextView kTempFileName = u"$$~DOWLD.tmp";
+
+// Documents from this size on are decoded while they are converted, when the caller asks.
+constexpr size_t kDecodedWhileConvertingFrom = size_t{1} << 20;
 
 constexpr TextView kNotConnectedText = u"インターネットに接続されていません";
 constexpr TextView kNoSessionText = u"接続できません";
@@ -41,8 +46,6 @@ constexpr DeclaredCharset kDeclaredCharsets[] = {
     {u"UTF-8", 65001},
 };
 
-constexpr int kDefaultCodePage = 932;
-
 enum class ItemKind { kAddress, kShortcut, kLocalFile };
 
 // The scheme test is case-sensitive: "HTTP://..." is taken for a local path.
@@ -50,125 +53,6 @@ ItemKind ClassifyItem(TextView item) {
   if (StartsWith(item, u"http://") || StartsWith(item, u"https://")) return ItemKind::kAddress;
   if (UpperCase(Extension(item)) == u".URL") return ItemKind::kShortcut;
   return ItemKind::kLocalFile;
-}
-
-// The rest of `file`: in one call into a buffer of the size the file had when asked, which
-// the system fills without a copy through a buffer of its own; then block by block, should
-// the file have grown since. The caller checks for a read error.
-std::string ReadToEnd(std::FILE* file, size_t expected) {
-  std::string bytes(expected, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, expected, file));
-  char block[65536];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
-  return bytes;
-}
-
-// The whole file. Only regular files are read: a directory, device or pipe given as a
-// document is an error (a pipe or device could also block or never end).
-std::string ReadFileBytes(const std::string& native) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(native, ec);
-  if (!ec && std::filesystem::is_directory(status)) {
-    throw std::system_error(std::make_error_code(std::errc::is_a_directory),
-                            "Cannot read \"" + native + "\"");
-  }
-  if (!ec && !std::filesystem::is_regular_file(status)) {
-    throw std::system_error(std::make_error_code(std::errc::invalid_argument),
-                            "Cannot read \"" + native + "\", which is not a regular file");
-  }
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(native.c_str(), "rb"),
-                                                             std::fclose);
-  if (!file) {
-    throw std::system_error(errno, std::generic_category(), "Cannot open \"" + native + "\"");
-  }
-  size_t expected = 0;
-  if (!ec) {
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(native, sizeError);
-    if (!sizeError) expected = size;
-  }
-  const std::string bytes = ReadToEnd(file.get(), expected);
-  if (std::ferror(file.get())) {
-    throw std::system_error(errno, std::generic_category(), "Cannot read \"" + native + "\"");
-  }
-  return bytes;
-}
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// The default decoding has followed a byte-order mark; a declaration cannot overrule it.
-bool StartsWithByteOrderMark(std::string_view bytes) {
-  return bytes.starts_with(kUtf8Mark) || bytes.starts_with("\xFF\xFE") ||
-         bytes.starts_with("\xFE\xFF");
-}
-
-// memchr skips the long stretches between line breaks far faster than a loop over bytes.
-size_t Occurrences(std::string_view bytes, char c) {
-  size_t count = 0;
-  for (size_t at = bytes.find(c); at != std::string_view::npos; at = bytes.find(c, at + 1)) ++count;
-  return count;
-}
-
-// Code pages whose decoders keep no state from one line to the next and never take a CR or
-// LF byte into a character (nor drop one after a bad byte). Their bytes decode a block of
-// whole lines at a time to exactly the lines of the whole text, which spares a large
-// document a copy of its whole text.
-bool DecodesLineByLine(int codePage) {
-  return codePage == 65001 || codePage == 932 || codePage == 20932 || codePage == 1252 ||
-         codePage == 20127;
-}
-
-// The end of the first block: just after the last LF within kBlockBytes, or after the
-// first LF beyond them when a line is longer, or the end of the bytes.
-size_t BlockEnd(std::string_view bytes) {
-  constexpr size_t kBlockBytes = 64 * 1024;
-  if (bytes.size() <= kBlockBytes) return bytes.size();
-  size_t lineFeed = bytes.rfind('\n', kBlockBytes - 1);
-  if (lineFeed == std::string_view::npos) lineFeed = bytes.find('\n', kBlockBytes);
-  return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
-}
-
-// UTF-8 goes straight from each line's bytes to its text: no byte of a sequence is a CR or
-// an LF, so a sequence cut short by a line end gives the U+FFFD the whole text would.
-void AppendUtf8Lines(std::string_view bytes, StringList& lines) {
-  for (size_t start = 0; start < bytes.size();) {
-    const size_t end = std::min(FindEitherByte(bytes, start, '\r', '\n'), bytes.size());
-    AppendFromUtf8(bytes.substr(start, end - start), lines.emplace_back());
-    start = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
-  }
-}
-
-StringList LinesByBlocks(std::string_view bytes, int codePage) {
-  if (codePage == 65001 && bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
-  StringList lines;
-  // Each line but the last ends at a CR or an LF, so counting both bounds the lines.
-  lines.reserve(Occurrences(bytes, '\r') + Occurrences(bytes, '\n') + 1);
-  if (codePage == 65001) {
-    AppendUtf8Lines(bytes, lines);
-    return lines;
-  }
-  while (!bytes.empty()) {
-    const size_t end = BlockEnd(bytes);
-    for (Text& line : SplitLines(DecodeBytes(bytes.substr(0, end), codePage))) {
-      lines.push_back(std::move(line));
-    }
-    bytes.remove_prefix(end);
-  }
-  return lines;
-}
-
-// The code page the bytes are read in: the default decoding follows a byte-order mark (0 for
-// the UTF-16 ones) and reads Shift_JIS (932) without one.
-int DecodingCodePage(std::string_view bytes, int codePage) {
-  if (codePage != kDefaultCodePage || !StartsWithByteOrderMark(bytes)) return codePage;
-  return bytes.starts_with(kUtf8Mark) ? 65001 : 0;
-}
-
-StringList DecodeLines(std::string_view bytes, int codePage) {
-  const int decoding = DecodingCodePage(bytes, codePage);
-  if (DecodesLineByLine(decoding)) return LinesByBlocks(bytes, decoding);
-  return SplitLines(codePage == kDefaultCodePage ? DecodeDefault(bytes)
-                                                 : DecodeBytes(bytes, codePage));
 }
 
 // The last-write time of the file a symbolic link points to.
@@ -214,7 +98,7 @@ Text DownloadErrorText(DownloadStatus status) {
 
 // Downloads SourceUrl and returns the body; on failure an empty body and the reason in
 // LastError. A body that could not be fetched completely is discarded.
-std::string Download(Converter& cv) {
+FileBytes Download(Converter& cv) {
   cv.SiteRoot = SiteRootOf(cv.SourceUrl);
   cv.UrlScheme = UrlSchemeOf(cv.SiteRoot);
   cv.BaseUrl = BaseUrlOf(cv.SourceUrl);
@@ -226,7 +110,7 @@ std::string Download(Converter& cv) {
   cv.LastError = DownloadErrorText(status);
   if (status != DownloadStatus::kDone && status != DownloadStatus::kCannotOpen) return {};
   const TempFileRemover remover(tempPath);
-  return status == DownloadStatus::kDone ? ReadFileBytes(tempPath) : std::string();
+  return status == DownloadStatus::kDone ? FileBytes::Read(tempPath) : FileBytes();
 }
 
 // The charset a META element on this line declares: its CHARSET attribute, or the value
@@ -308,6 +192,7 @@ int DocumentCodePage(std::string_view bytes) {
 
 void ClearSource(Converter& cv) {
   cv.SourceLines.clear();
+  cv.SourceStream.reset();
   cv.LastError.clear();
   cv.SourceUrl.clear();
   cv.SiteRoot.clear();
@@ -318,18 +203,28 @@ void ClearSource(Converter& cv) {
 }
 
 // SourceLines from the document's bytes, in the code page META or detection gives; false
-// when they give no line.
-bool DecodeSource(Converter& cv, std::string_view bytes) {
+// when they give no line. A `file` that holds the bytes gives its memory back as they are
+// decoded, or with kWhileConverting a large one goes to SourceStream, decoded later.
+bool DecodeSource(Converter& cv, std::string_view bytes, FileBytes* file = nullptr,
+                  LineDecoding decoding = LineDecoding::kAtOnce) {
   // Every byte after a byte-order mark decodes to at least one character, so the first
   // eight bytes tell whether the default decoding gives any line (an empty file or a mark
   // alone gives none).
   if (DecodeLines(bytes.substr(0, 8), kDefaultCodePage).empty()) return false;
-  cv.SourceLines = DecodeLines(bytes, DocumentCodePage(bytes));
+  const int codePage = DocumentCodePage(bytes);
+  if (!file) {
+    cv.SourceLines = DecodeLines(bytes, codePage);
+  } else if (decoding == LineDecoding::kWhileConverting && bytes.size() >= kDecodedWhileConvertingFrom) {
+    cv.SourceStream = std::make_shared<LineDecoder>(std::move(*file), codePage);
+    return true;
+  } else {
+    cv.SourceLines = LineDecoder(std::move(*file), codePage).AllLines();
+  }
   return !cv.SourceLines.empty();
 }
 
 // The text up to and including the first "</HEAD>"; empty when there is none.
-Text HeadOf(const std::string& bytes, int codePage) {
+Text HeadOf(std::string_view bytes, int codePage) {
   const Text text = JoinLines(DecodeLines(bytes, codePage));
   const size_t end = PosNoCase(u"</HEAD>", text);
   return end == 0 ? Text() : text.substr(0, end - 1 + 7);
@@ -367,17 +262,17 @@ Text TitleIn(TextView head) {
 
 }  // namespace
 
-bool LoadDocument(Converter& cv, TextView item) {
+bool LoadDocument(Converter& cv, TextView item, LineDecoding decoding) {
   ClearSource(cv);
-  std::string bytes;
+  FileBytes bytes;
   const ItemKind kind = ClassifyItem(item);
   if (kind == ItemKind::kAddress) {
     cv.SourceUrl = PercentEncodeUrl(item);
   } else {
     if (!PathExists(item)) return false;
-    bytes = ReadFileBytes(ToUtf8(item));
+    bytes = FileBytes::Read(ToUtf8(item));
     if (kind == ItemKind::kShortcut) {
-      cv.SourceUrl = ShortcutUrl(DecodeLines(bytes, kDefaultCodePage));
+      cv.SourceUrl = ShortcutUrl(DecodeLines(bytes.View(), kDefaultCodePage));
     }
   }
   if (!cv.SourceUrl.empty()) {
@@ -386,7 +281,7 @@ bool LoadDocument(Converter& cv, TextView item) {
     cv.SourcePath = Text(item);
     cv.SourceTime = FileTimeText(item);
   }
-  return DecodeSource(cv, bytes);
+  return DecodeSource(cv, bytes.View(), &bytes, decoding);
 }
 
 bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes) {
@@ -397,12 +292,13 @@ bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes) {
 
 // A preview: an unreadable file simply has no title.
 Text ProbeTitle(TextView path) {
-  std::string bytes;
+  FileBytes file;
   try {
-    bytes = ReadFileBytes(ToUtf8(path));
+    file = FileBytes::Read(ToUtf8(path));
   } catch (const std::system_error&) {
     return {};
   }
+  const std::string_view bytes = file.View();
   Text head = HeadOf(bytes, kDefaultCodePage);
   const int codePage = CodePageOfCharset(ProbeCharsetName(head));
   if (codePage != 0 && codePage != kDefaultCodePage && !StartsWithByteOrderMark(bytes)) {

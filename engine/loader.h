@@ -8,11 +8,16 @@
 
 namespace quillet {
 
-// True when SourceLines holds at least one line. A missing file gives false with an empty
-// LastError; a failed download gives false with the reason in LastError. File-system errors
-// (a file that exists but cannot be read, a temporary file that cannot be created) throw
-// std::system_error for the job to report.
-bool LoadDocument(Converter& cv, TextView item);
+// When the lines are decoded: all before LoadDocument returns, into SourceLines; or, for a
+// document of a megabyte and more, block by block while ConvertDocument converts them, from
+// SourceStream (the bytes' and the lines' memory then goes back as the conversion moves on).
+enum class LineDecoding { kAtOnce, kWhileConverting };
+
+// True when SourceLines holds at least one line (or SourceStream will give one). A missing
+// file gives false with an empty LastError; a failed download gives false with the reason in
+// LastError. File-system errors (a file that exists but cannot be read, a temporary file
+// that cannot be created) throw std::system_error for the job to report.
+bool LoadDocument(Converter& cv, TextView item, LineDecoding decoding = LineDecoding::kAtOnce);
 
 // Loads a document whose bytes were read elsewhere (standard input): its character set is
 // found as for a file, it has no source path and no address (so no local link is rewritten

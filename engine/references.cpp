@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/converter.h"
+#include "util/text_scan.h"
 
 namespace quillet {
 
@@ -19,160 +21,350 @@ constexpr NamedReference kNamedReferences[] = {
 #include "engine/entities.inc"
 };
 
-// Sorted by name at compile time, so a name is found by binary search.
-constexpr auto kNamesSorted = [] {
-  std::array<NamedReference, std::size(kNamedReferences)> sorted{};
-  std::copy(std::begin(kNamedReferences), std::end(kNamedReferences), sorted.begin());
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  return sorted;
-}();
-
 constexpr size_t kLongestName = [] {
   size_t longest = 0;
   for (const NamedReference& row : kNamedReferences) longest = std::max(longest, row.name.size());
   return longest;
 }();
 
+// A name of up to eight ASCII letters and digits as one integer, a byte a character. No
+// character is zero, so two different names never give the same key.
+static_assert(kLongestName <= 8, "names are packed into 64 bits");
+
+constexpr uint64_t PackName(std::u16string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < name.size(); ++i) key |= uint64_t{static_cast<uint8_t>(name[i])} << (8 * i);
+  return key;
+}
+
+// The names in an open-addressing table by key, filled at compile time: a name is found
+// with one multiplication and a probe or two. Empty slots have the key 0.
+struct PackedReference {
+  uint64_t key = 0;
+  char16_t character = 0;
+};
+
+constexpr size_t kNameSlots = 1024;  // four times the names, so probes stay short
+
+constexpr size_t NameSlot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 54); }
+
+constexpr auto kNameTable = [] {
+  std::array<PackedReference, kNameSlots> table{};
+  for (const NamedReference& row : kNamedReferences) {
+    const uint64_t key = PackName(row.name);
+    size_t slot = NameSlot(key);
+    while (table[slot].key != 0) slot = (slot + 1) % kNameSlots;
+    table[slot] = {key, static_cast<char16_t>(row.codePoint)};
+  }
+  return table;
+}();
+
+constexpr uint64_t kLtKey = PackName(u"lt");
+constexpr uint64_t kGtKey = PackName(u"gt");
+
 // Texts written for the narrow Japanese output encodings instead of characters they lack.
-// Only these exact decimal spellings are replaced.
+// Only the exact decimal spellings of these code points are replaced ("&#0160;" is not).
 struct NarrowRow {
-  std::u16string_view digits;
+  int codePoint;
   std::u16string_view replacement;
 };
 
 constexpr NarrowRow kNarrowRows[] = {
-    {u"160", u" "}, {u"169", u"(c)"}, {u"174", u"(R)"},  {u"8194", u" "},
-    {u"8195", u"\u3000"}, {u"8211", u"-"}, {u"8212", u"\uFF0D"},
+    {160, u" "}, {169, u"(c)"}, {174, u"(R)"}, {8194, u" "}, {8195, u"\u3000"}, {8211, u"-"}, {8212, u"\uFF0D"},
 };
 
-bool IsNameChar(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
+// Letters and digits of ASCII, the characters of reference names.
+constexpr auto kNameChars = [] {
+  std::array<bool, 128> table{};
+  for (char c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = true;
+  for (char c = 'a'; c <= 'z'; ++c) table[static_cast<size_t>(c)] = table[static_cast<size_t>(c - 32)] = true;
+  return table;
+}();
+
+bool IsNameChar(char16_t c) { return c < 128 && kNameChars[c]; }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Code point of a named reference (case-sensitive), or 0 when the name is unknown.
-// "lt" and "gt" count only outside Markdown mode, where they must stay as written.
-int CodePointOf(std::u16string_view name, bool markdown) {
-  if (!markdown && name == u"lt") return '<';
-  if (!markdown && name == u"gt") return '>';
-  auto row = std::lower_bound(kNamesSorted.begin(), kNamesSorted.end(), name,
-                              [](const NamedReference& r, std::u16string_view n) { return r.name < n; });
-  return row != kNamesSorted.end() && row->name == name ? row->codePoint : 0;
-}
-
-void AppendNumericReference(Text& out, int codePoint) {
-  char16_t digits[12];
-  int count = 0;
-  for (; codePoint > 0; codePoint /= 10) digits[count++] = static_cast<char16_t>(u'0' + codePoint % 10);
-  out.append(u"&#");
-  while (count > 0) out.push_back(digits[--count]);
-  out.push_back(u';');
-}
-
-// The body of a reference at `at` ("&" + body + ";") when its characters all satisfy
-// `allowed` and it is at most `longest` long; empty otherwise.
-template <class Allowed>
-std::u16string_view ReferenceBody(TextView text, size_t at, size_t first, size_t longest, Allowed allowed) {
-  size_t end = at + first;
-  size_t limit = std::min(text.size(), end + longest + 1);
-  while (end < limit && allowed(text[end])) ++end;
-  if (end == at + first || end >= text.size() || text[end] != u';') return {};
-  return text.substr(at + first, end - at - first);
-}
-
-// Named references become decimal ones ("&nbsp;" -> "&#160;"). No reference can match
-// inside another, so one left-to-right pass gives the same text as replacing each name
-// in turn over the whole text.
-Text NamesToNumbers(TextView text, bool markdown) {
-  Text out;
-  out.reserve(text.size() + text.size() / 8);
-  size_t done = 0;
-  for (size_t at = text.find(u'&'); at != TextView::npos; at = text.find(u'&', at + 1)) {
-    std::u16string_view name = ReferenceBody(text, at, 1, kLongestName, IsNameChar);
-    int codePoint = name.empty() ? 0 : CodePointOf(name, markdown);
-    if (codePoint == 0) continue;
-    out.append(text.substr(done, at - done));
-    AppendNumericReference(out, codePoint);
-    done = at + name.size() + 2;
-    at = done - 1;
-  }
-  out.append(text.substr(done));
-  return out;
-}
-
-std::u16string_view NarrowReplacement(std::u16string_view digits) {
-  for (const NarrowRow& row : kNarrowRows) {
-    if (row.digits == digits) return row.replacement;
-  }
-  return {};
-}
-
-// The decimal references of a few typographic characters become plain text, in one pass.
-Text NarrowTypography(TextView text) {
-  Text out;
-  out.reserve(text.size());
-  size_t done = 0;
-  for (size_t at = text.find(u"&#"); at != TextView::npos; at = text.find(u"&#", at + 1)) {
-    std::u16string_view digits = ReferenceBody(text, at, 2, 4, IsDigit);
-    std::u16string_view replacement = digits.empty() ? std::u16string_view() : NarrowReplacement(digits);
-    if (replacement.empty()) continue;
-    out.append(text.substr(done, at - done)).append(replacement);
-    done = at + digits.size() + 3;
-    at = done - 1;
-  }
-  out.append(text.substr(done));
-  return out;
+int HexValue(char16_t c) {
+  if (IsDigit(c)) return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
 }
 
 bool IsUnicodeCodePage(int codePage) {
   return codePage == 1200 || codePage == 1201 || codePage == 65000 || codePage == 65001;
 }
 
+// The character of a named reference given by its key (case-sensitive), or 0 when the name
+// is unknown. "lt" and "gt" count only outside Markdown mode, where they must stay as written.
+char16_t NamedCharacter(uint64_t key, bool markdown) {
+  if (!markdown && key == kLtKey) return u'<';
+  if (!markdown && key == kGtKey) return u'>';
+  for (size_t slot = NameSlot(key);; slot = (slot + 1) % kNameSlots) {
+    const PackedReference& entry = kNameTable[slot];
+    if (entry.key == key) return entry.character;
+    if (entry.key == 0) return 0;
+  }
+}
+
+std::u16string_view NarrowReplacement(int codePoint) {
+  if (codePoint < kNarrowRows[0].codePoint || codePoint > std::end(kNarrowRows)[-1].codePoint) return {};
+  for (const NarrowRow& row : kNarrowRows) {
+    if (row.codePoint == codePoint) return row.replacement;
+  }
+  return {};
+}
+
+char16_t CharacterOf(int value) { return value >= 32 && value <= 65534 ? static_cast<char16_t>(value) : u'?'; }
+
 // The character a numeric reference stands for: one UTF-16 code unit from 32 to 65534,
 // "?" for every other value and for text that is not a number.
 char16_t NumericCharacter(TextView digits) {
   int value = 0;
   if (!ParseInt(digits, value)) value = 0;
-  return value >= 32 && value <= 65534 ? static_cast<char16_t>(value) : u'?';
+  return CharacterOf(value);
 }
 
-// "&#" up to the next ";" is read as a number, whatever lies between; an "&" starts over.
-// The inserted character is not examined again, so "&#38;" followed by "#60;" stays "&#60;".
-Text NumbersToCharacters(TextView text) {
-  enum class State { kText, kAmpersand, kNumber };
-  Text out;
-  out.reserve(text.size());
-  State state = State::kText;
-  size_t ampersandInOut = 0;
-  size_t digitsStart = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c == u'&') {
-      state = State::kAmpersand;
-      ampersandInOut = out.size();
-    } else if (state == State::kAmpersand) {
-      if (c == u'#') digitsStart = i + 1;
-      state = c == u'#' ? State::kNumber : State::kText;
-    } else if (state == State::kNumber && c == u';') {
-      out.resize(ampersandInOut);
-      out.push_back(NumericCharacter(text.substr(digitsStart, i - digitsStart)));
-      state = State::kText;
-      continue;
+// Decodes the references of a text in one left-to-right pass, writing over the text itself.
+// It gives exactly what four passes over the whole text give, one after the other:
+//   1. named references become decimal ones ("&nbsp;" -> "&#160;");
+//   2. for narrow output, a few decimal references become plain text ("&#169;" -> "(c)");
+//   3. "&#" up to the next ";" is read as a number, whatever lies between, and becomes its
+//      character; an "&" starts over, and the inserted character is not examined again;
+//   4. "&amp;" becomes "&", also where the third pass made some of its characters.
+// The first two happen where an "&" is read. Their results feed the state of the third,
+// which runs on the characters as they are written; the fourth looks back over what is
+// written each time a ";" is. A plain-text replacement carries no "&", so it does not
+// end a number that an earlier "&#" began (that "&" would have, before the second pass).
+// Nothing is ever written longer than what it replaces, so the written part never
+// overtakes the part still to be read.
+class ReferenceDecoder {
+ public:
+  ReferenceDecoder(Text& text, bool markdown, bool narrow)
+      : text_(text), data_(text.data()), size_(text.size()), markdown_(markdown), narrow_(narrow) {}
+
+  void Run() {
+    while (read_ < size_) {
+      const char16_t c = data_[read_];
+      if (c == u'&') {
+        OnAmpersand();
+      } else if (state_ == State::kText && write_ >= ampersandWindowEnd_) {
+        CopyText();
+      } else {
+        ++read_;
+        Feed(c);
+      }
     }
-    out.push_back(c);
+    text_.resize(write_);
   }
-  return out;
-}
+
+ private:
+  enum class State { kText, kAmpersand, kNumber };
+
+  // Copies text up to the next "&" as it stands. The stretches between references are
+  // mostly short, so a few characters are looked at one by one before a search.
+  void CopyText() {
+    constexpr size_t kShortStretch = 16;
+    size_t end = read_ + 1;
+    const size_t quick = std::min(size_, read_ + kShortStretch);
+    while (end < quick && data_[end] != u'&') ++end;
+    if (end == quick && end < size_) {
+      end = FindUnit(TextView(data_, size_), end, u'&');
+      if (end == TextView::npos) end = size_;
+    }
+    const size_t length = end - read_;
+    if (write_ != read_) {
+      if (length <= kShortStretch) {
+        for (size_t i = 0; i < length; ++i) data_[write_ + i] = data_[read_ + i];
+      } else {
+        std::char_traits<char16_t>::move(data_ + write_, data_ + read_, length);
+      }
+    }
+    write_ += length;
+    read_ = end;
+  }
+
+  void OnAmpersand() {
+    if (read_ + 1 < size_ && data_[read_ + 1] == u'#') {
+      if (OnPlainNumber()) return;
+    } else if (OnAmpEntity() || OnNamedReference()) {
+      return;
+    }
+    ++read_;
+    state_ = State::kAmpersand;
+    ampersand_ = write_;
+    PutAmpersand();
+  }
+
+  // "&amp;" read as it stands: the numeric pass passes it by, and the last pass makes it an
+  // "&" that nothing looks at again.
+  bool OnAmpEntity() {
+    if (!IsAmpEntityAt(read_)) return false;
+    read_ += 5;
+    state_ = State::kText;
+    Put(u'&');
+    Settle();
+    return true;
+  }
+
+  // The first pass: a known name between "&" and ";" (at most kLongestName letters and
+  // digits) stands for the decimal reference of its character, which the second pass may
+  // turn into plain text. False when there is no such name at read_.
+  bool OnNamedReference() {
+    const size_t start = read_ + 1;
+    const size_t limit = std::min(size_, start + kLongestName);
+    uint64_t key = 0;
+    size_t end = start;
+    for (; end < limit && IsNameChar(data_[end]); ++end) key |= uint64_t{data_[end]} << (8 * (end - start));
+    // A longer name leaves a letter or digit here, not ";".
+    if (end == start || end >= size_ || data_[end] != u';') return false;
+    const char16_t named = NamedCharacter(key, markdown_);
+    if (named == 0) return false;
+    read_ = end + 1;
+    const std::u16string_view plain = narrow_ ? NarrowReplacement(named) : std::u16string_view();
+    if (!plain.empty()) {
+      FeedAll(plain);
+    } else {
+      // The decimal reference's "&" starts the number over, and its ";" ends it.
+      state_ = State::kText;
+      PutDecoded(named);
+    }
+    return true;
+  }
+
+  // "&#" with decimal or "x" hexadecimal digits and ";", the usual forms, read at once; false
+  // for any other text after "&#", which goes through the numeric pass a character at a time.
+  // Whatever came before, the "&" starts over and the ";" ends the number.
+  bool OnPlainNumber() {
+    const size_t start = read_ + 2;
+    const bool hex = start < size_ && (data_[start] == u'x' || data_[start] == u'X');
+    const size_t first = hex ? start + 1 : start;
+    size_t end = first;
+    int value = 0;
+    if (hex) {
+      // Seven digits always fit; longer numbers take the careful way.
+      for (const size_t limit = std::min(size_, first + 7); end < limit; ++end) {
+        const int digit = HexValue(data_[end]);
+        if (digit < 0) break;
+        value = value * 16 + digit;
+      }
+    } else {
+      for (const size_t limit = std::min(size_, first + 9); end < limit; ++end) {
+        const unsigned digit = data_[end] - unsigned{u'0'};
+        if (digit > 9) break;
+        value = value * 10 + static_cast<int>(digit);
+      }
+    }
+    if (end == first || end >= size_ || data_[end] != u';') return false;
+    // The second pass replaces only the exact decimal spellings, without leading zeros.
+    const bool exactDecimal = !hex && data_[first] != u'0';
+    read_ = end + 1;
+    const std::u16string_view plain = narrow_ && exactDecimal ? NarrowReplacement(value) : std::u16string_view();
+    if (!plain.empty()) {
+      FeedAll(plain);
+    } else {
+      state_ = State::kText;
+      PutDecoded(CharacterOf(value));
+    }
+    return true;
+  }
+
+  void FeedAll(std::u16string_view characters) {
+    for (char16_t c : characters) Feed(c);
+  }
+
+  // One character other than "&" through the numeric pass.
+  void Feed(char16_t c) {
+    switch (state_) {
+      case State::kAmpersand:
+        state_ = c == u'#' ? State::kNumber : State::kText;
+        Put(c);
+        if (state_ == State::kNumber) digits_ = write_;
+        return;
+      case State::kNumber:
+        if (c == u';') {
+          const char16_t decoded = NumericCharacter(TextView(data_ + digits_, write_ - digits_));
+          write_ = ampersand_;  // the number's "&" is gone: the one before it is the last again
+          ampersandWindowEnd_ = ampersandBefore_;
+          state_ = State::kText;
+          PutDecoded(decoded);
+        } else {
+          Put(c);
+        }
+        return;
+      case State::kText:
+        Put(c);
+        if (c == u';') ReplaceAmpEntity();
+        return;
+    }
+  }
+
+  void Put(char16_t c) { data_[write_++] = c; }
+
+  // Whether "&amp;" stands at `at`, with all its characters before size_.
+  bool IsAmpEntityAt(size_t at) const {
+    return at + 5 <= size_ && data_[at] == u'&' && data_[at + 1] == u'a' && data_[at + 2] == u'm' &&
+           data_[at + 3] == u'p' && data_[at + 4] == u';';
+  }
+
+  // An "&" that the last pass may find at the start of an "&amp;".
+  void PutAmpersand() {
+    ampersandBefore_ = ampersandWindowEnd_;
+    ampersandWindowEnd_ = write_ + 5;
+    Put(u'&');
+  }
+
+  void PutDecoded(char16_t c) {
+    if (c == u'&') {
+      PutAmpersand();
+    } else {
+      Put(c);
+      if (c == u';') ReplaceAmpEntity();
+    }
+  }
+
+  // The last pass: "&amp;" just written becomes "&".
+  void ReplaceAmpEntity() {
+    if (write_ < settled_ + 5 || !IsAmpEntityAt(write_ - 5)) return;
+    write_ -= 4;
+    Settle();
+  }
+
+  // The "&" the last pass has just made is never read again, nor is anything before it.
+  void Settle() {
+    settled_ = write_;
+    ampersandWindowEnd_ = 0;
+  }
+
+  Text& text_;
+  char16_t* const data_;  // read at read_ and after, which stay untouched; written before
+  const size_t size_;
+  const bool markdown_;
+  const bool narrow_;
+  size_t read_ = 0;
+  size_t write_ = 0;
+  State state_ = State::kText;
+  size_t ampersand_ = 0;  // where the "&" of the number being read was written
+  size_t digits_ = 0;     // where its digits begin
+  size_t settled_ = 0;    // the last pass never looks before this
+  // Five past the last "&" written, which the characters up to there could still make the
+  // start of an "&amp;"; and the same for the "&" written before that one.
+  size_t ampersandWindowEnd_ = 0;
+  size_t ampersandBefore_ = 0;
+};
 
 }  // namespace
 
+void DecodeEntitiesInPlace(Text& text, bool markdown, int outputCodePage) {
+  if (FindUnit(text, 0, u'&') == TextView::npos) return;
+  ReferenceDecoder(text, markdown, !IsUnicodeCodePage(outputCodePage)).Run();
+}
+
 Text DecodeEntities(TextView text, bool markdown, int outputCodePage) {
-  if (text.find(u'&') == TextView::npos) return Text(text);
-  Text t = NamesToNumbers(text, markdown);
-  if (!IsUnicodeCodePage(outputCodePage)) t = NarrowTypography(t);
-  if (t.find(u'&') != Text::npos) t = NumbersToCharacters(t);
-  return t.find(u"&amp;") == Text::npos ? t : ReplaceAll(t, u"&amp;", u"&");
+  Text decoded(text);
+  DecodeEntitiesInPlace(decoded, markdown, outputCodePage);
+  return decoded;
 }
 
 Text DecodeEntities(const Converter& cv, TextView text) {

@@ -2,6 +2,7 @@
 // so the whole preparation runs as one pass over the source lines, without a token list.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/settings.h"
@@ -60,7 +61,9 @@ class HiddenContentFilter {
 };
 
 // Joins a tag written over several source lines into one token, the line breaks as single
-// spaces. An open tag is held back until its ">" arrives (or the document ends).
+// spaces. An open tag is held back until its ">" arrives (or the document ends). The tag is
+// copied as it comes, so no earlier source line is read again: a line can be given back as
+// soon as its tokens are through.
 class TagJoiner {
  public:
   template <class Take>
@@ -68,15 +71,13 @@ class TagJoiner {
     if (!inTag_) {
       if (token.starts_with(u'<') && !token.ends_with(u'>')) {
         inTag_ = true;
-        held_ = token;
-        joined_.clear();
+        joined_.assign(token);
         return;
       }
       take(token);
       return;
     }
     if (token == kLineEndMarker) return;
-    if (joined_.empty()) joined_.assign(held_);
     joined_.append(1, u' ').append(token);
     if (token.ends_with(u'>')) {
       inTag_ = false;
@@ -89,16 +90,20 @@ class TagJoiner {
   void Finish(Take&& take) {
     if (!inTag_) return;
     inTag_ = false;
-    take(joined_.empty() ? held_ : TextView(joined_));
+    take(TextView(joined_));
   }
 
   // Whether `token` lies in the joiner's own text (valid only until the next token).
   bool Owns(TextView token) const { return Within(token, joined_); }
+  // The text of a token it owns, taken without a copy when the token is the whole tag.
+  Text Take(TextView token) {
+    if (token.data() == joined_.data() && token.size() == joined_.size()) return std::exchange(joined_, Text());
+    return Text(token);
+  }
 
  private:
   bool inTag_ = false;
-  TextView held_;  // the tag's first line
-  Text joined_;    // the tag so far, once a second line has joined it
+  Text joined_;  // the tag so far
 };
 
 // Trims tags and text tokens and collapses runs of spaces in text, leaving PRE and XMP
@@ -157,6 +162,9 @@ class TokenPipeline {
   // Whether a token given to `take` lies in a stage's own text, which the next token may
   // overwrite (all others are views of the source lines).
   bool Owns(TextView token) const { return joiner_.Owns(token) || spaces_.Owns(token); }
+  // The text of a token a stage owns, to keep: a joined tag is taken whole, without a copy,
+  // which matters for a tag that never closes and takes the rest of the document.
+  Text Keep(TextView token) { return joiner_.Owns(token) ? joiner_.Take(token) : Text(token); }
 
  private:
   template <class Take>

@@ -2,8 +2,11 @@
 
 namespace quillet {
 
-TokenRelay::TokenRelay(const StringList& lines, const ConvertSettings& settings)
-    : pipeline_(settings), thread_([this, &lines] { Prepare(lines); }) {}
+TokenRelay::TokenRelay(StringList& lines, const ConvertSettings& settings, bool giveBackLines)
+    : lines_(&lines), giveBackLines_(giveBackLines), pipeline_(settings), thread_([this] { Prepare(); }) {}
+
+TokenRelay::TokenRelay(LineSource& source, const ConvertSettings& settings)
+    : source_(&source), giveBackLines_(true), pipeline_(settings), thread_([this] { Prepare(); }) {}
 
 TokenRelay::~TokenRelay() {
   {
@@ -17,9 +20,15 @@ TokenRelay::~TokenRelay() {
 const std::vector<TextView>* TokenRelay::Next() {
   std::unique_lock lock(mutex_);
   if (holding_) {
+    const size_t linesDone = batches_[consumed_ % kBatches].linesDone;
     ++consumed_;
     holding_ = false;
     changed_.notify_all();
+    if (giveBackLines_) {
+      lock.unlock();
+      GiveBackLines(linesDone);
+      lock.lock();
+    }
   }
   changed_.wait(lock, [this] { return produced_ > consumed_ || finished_; });
   if (produced_ > consumed_) {
@@ -28,6 +37,25 @@ const std::vector<TextView>* TokenRelay::Next() {
   }
   if (failure_) std::rethrow_exception(failure_);
   return nullptr;
+}
+
+// Every token of the lines before `end` is in batches the walk has read: the preparing thread
+// cuts only later lines, and the pipeline keeps no view of an earlier one.
+void TokenRelay::GiveBackLines(size_t end) {
+  if (lines_) {
+    for (; givenBack_ < end; ++givenBack_) Text().swap((*lines_)[givenBack_]);
+    return;
+  }
+  std::deque<Block> done;  // freed here, outside the lock
+  {
+    const std::lock_guard lock(mutex_);
+    // Later blocks gave tokens to later batches: the blocks the walk is done with come first.
+    while (!blocks_.empty() && blocks_.front().fed &&
+           (blocks_.front().lastBatch == kNoBatch || blocks_.front().lastBatch < consumed_)) {
+      done.push_back(std::move(blocks_.front()));
+      blocks_.pop_front();
+    }
+  }
 }
 
 bool TokenRelay::WaitForRoom() {
@@ -44,9 +72,42 @@ void TokenRelay::Publish() {
   changed_.notify_all();
 }
 
+template <class Take>
+void TokenRelay::FeedList(Take& take, const bool& stopped) {
+  for (feeding_ = 0; feeding_ < lines_->size() && !stopped; ++feeding_) pipeline_.Feed((*lines_)[feeding_], take);
+}
+
+// A block stays where it is in blocks_ (a deque never moves its elements) until the walk's
+// thread drops it, which it does only once this thread has cut all of its lines and the
+// walk has read every batch with a token from it. A block that gave no token (the lines of a
+// comment, or of a tag that never closes) is freed here at once.
+template <class Take>
+void TokenRelay::FeedSource(Take& take, const bool& stopped) {
+  StringList decoded;
+  while (!stopped && source_->NextLines(decoded)) {
+    Block* block;
+    {
+      const std::lock_guard lock(mutex_);
+      block = &blocks_.emplace_back(Block{std::move(decoded)});
+    }
+    decoded = StringList();
+    takingBatch_ = kNoBatch;
+    for (const Text& line : block->lines) {
+      if (stopped) break;
+      pipeline_.Feed(line, take);
+      ++feeding_;
+    }
+    StringList unused;  // freed outside the lock
+    const std::lock_guard lock(mutex_);
+    block->fed = true;
+    block->lastBatch = takingBatch_;
+    if (takingBatch_ == kNoBatch) unused.swap(block->lines);
+  }
+}
+
 // Fills batch after batch. A batch is written only while the walk cannot be reading it:
 // fewer than kBatches are outstanding, so its slot is not the one the walk holds.
-void TokenRelay::Prepare(const StringList& lines) {
+void TokenRelay::Prepare() {
   TokenPipeline& pipeline = pipeline_;
   try {
     Batch* batch = nullptr;
@@ -62,18 +123,23 @@ void TokenRelay::Prepare(const StringList& lines) {
         batch->tokens.clear();
         batch->texts.clear();
       }
-      batch->tokens.push_back(pipeline.Owns(token) ? TextView(batch->texts.emplace_back(token)) : token);
+      batch->tokens.push_back(pipeline.Owns(token) ? TextView(batch->texts.emplace_back(pipeline.Keep(token))) : token);
+      takingBatch_ = produced_;
       if (batch->tokens.size() == kBatchTokens) {
+        batch->linesDone = feeding_;
         batch = nullptr;
         Publish();
       }
     };
-    for (const Text& line : lines) {
-      pipeline.Feed(line, take);
-      if (stopped) break;
-    }
+    if (lines_)
+      FeedList(take, stopped);
+    else
+      FeedSource(take, stopped);
     pipeline.Finish(take);
-    if (batch) Publish();
+    if (batch) {
+      batch->linesDone = feeding_;
+      Publish();
+    }
   } catch (...) {
     const std::lock_guard lock(mutex_);
     failure_ = std::current_exception();

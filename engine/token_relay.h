@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/line_source.h"
 #include "engine/settings.h"
 #include "engine/token_filters.h"
 #include "util/string_list.h"
@@ -20,9 +21,15 @@ namespace quillet {
 // on two cores a large document converts in little more than half the time.
 // Tokens are views of `lines`, which must outlive the relay, or of the batch's own texts;
 // a batch stays valid until the next call of Next. The settings are read at construction.
+// With `giveBackLines`, each line is emptied and its memory freed once the walk has read
+// every token taken from it, so that a large document's text and its output are not held
+// whole at the same time.
+// From a LineSource, the relay decodes the lines itself, a block at a time, and always frees
+// each block once the walk has read its tokens.
 class TokenRelay {
  public:
-  TokenRelay(const StringList& lines, const ConvertSettings& settings);
+  TokenRelay(StringList& lines, const ConvertSettings& settings, bool giveBackLines);
+  TokenRelay(LineSource& source, const ConvertSettings& settings);
   ~TokenRelay();  // stops the thread if the walk ends early (an exception)
   TokenRelay(const TokenRelay&) = delete;
   TokenRelay& operator=(const TokenRelay&) = delete;
@@ -35,15 +42,37 @@ class TokenRelay {
   struct Batch {
     std::vector<TextView> tokens;
     std::deque<Text> texts;  // tokens made by the pipeline, which it would overwrite
+    size_t linesDone = 0;    // lines wholly cut when the batch was handed over
   };
   static constexpr size_t kBatches = 4;
   static constexpr size_t kBatchTokens = 8192;
 
-  void Prepare(const StringList& lines);
+  void Prepare();
+  template <class Take>
+  void FeedList(Take& take, const bool& stopped);
+  template <class Take>
+  void FeedSource(Take& take, const bool& stopped);
   // Waits for a free batch; false when the relay is being stopped.
   bool WaitForRoom();
   void Publish();
+  // Frees the lines before `end` (on the walk's thread: the preparing one has passed them).
+  void GiveBackLines(size_t end);
 
+  // A block of decoded lines, kept until the walk has read every token taken from it.
+  struct Block {
+    StringList lines;
+    bool fed = false;             // the pipeline has cut all its lines
+    size_t lastBatch = kNoBatch;  // the last batch that took a token from it
+  };
+  static constexpr size_t kNoBatch = static_cast<size_t>(-1);
+
+  StringList* lines_ = nullptr;  // the lines, or
+  LineSource* source_ = nullptr;  // where they come from, a block at a time into blocks_
+  std::deque<Block> blocks_;      // blocks not yet dropped (under mutex_)
+  size_t takingBatch_ = kNoBatch;  // the batch the block being cut last gave a token to
+  const bool giveBackLines_;
+  size_t givenBack_ = 0;    // lines freed so far, by the walk's thread
+  size_t feeding_ = 0;      // the line being cut, by the preparing thread
   TokenPipeline pipeline_;  // used by the preparing thread only
   std::array<Batch, kBatches> batches_;
   std::mutex mutex_;

@@ -52,14 +52,14 @@ class Job {
       window_.SetStatusText(messages::kConverting + item);
       if (!settings_.join) cv_.OutLines.clear();
       if (!Load(item)) throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
-      cv_.ConvertDocument(&rules_);
+      cv_.ConvertDocument(&rules_, Converter::SourceLinesAfter::kGivenBack);
       if (settings_.naming.Destination != 0) NameOrWrite(i, item);
       window_.SetItemSelected(i, false);
     }
   }
 
   bool Load(const Text& item) {
-    if (item != kStandardInputItem) return LoadDocument(cv_, item);
+    if (item != kStandardInputItem) return LoadDocument(cv_, item, LineDecoding::kWhileConverting);
     std::string bytes;
     return platform_.ReadStandardInput(bytes) && LoadDocumentFromBytes(cv_, bytes);
   }

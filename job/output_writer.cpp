@@ -11,6 +11,7 @@
 #include "engine/codepage.h"
 #include "job/naming.h"
 #include "job/platform.h"
+#include "util/text.h"
 #include "util/utf.h"
 
 namespace quillet {
@@ -81,15 +82,32 @@ bool EncodeLines(const StringList& lines, int codePage, Put put) {
   const size_t markLength = EncodeText(u"", codePage).size();
   bool first = true;
   Text block;
-  auto flush = [&] {
-    const std::string bytes = EncodeText(block, codePage);
-    block.clear();
+  auto encode = [&](TextView text) {
+    const std::string bytes = EncodeText(text, codePage);
     const size_t skip = first ? 0 : markLength;
     first = false;
     return put(std::string_view(bytes).substr(skip));
   };
+  auto flush = [&] {
+    const bool written = encode(block);
+    block.clear();
+    return written;
+  };
+  // A long line goes in pieces of its own, without a copy into the block, except in
+  // ISO-2022-JP, whose escapes a cut would change. No piece ends between the halves of a
+  // surrogate pair, and every other encoder keeps no state from one piece to the next.
+  const bool cutsLongLines = codePage != 50220;
   for (const Text& line : lines) {
-    block += line;
+    TextView rest(line);
+    if (cutsLongLines && rest.size() >= kBlockUnits) {
+      if (!block.empty() && !flush()) return false;
+      while (rest.size() > kBlockUnits) {
+        const size_t cut = IsHighSurrogate(rest[kBlockUnits - 1]) ? kBlockUnits - 1 : kBlockUnits;
+        if (!encode(rest.substr(0, cut))) return false;
+        rest.remove_prefix(cut);
+      }
+    }
+    block += rest;
     block += kLineBreak;
     if (block.size() >= kBlockUnits && !flush()) return false;
   }

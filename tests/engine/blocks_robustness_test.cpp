@@ -70,12 +70,22 @@ TEST(BlocksRobustness, ThousandsOfNestedLevelsUnwindCompletely) {
 // Without their end tags the levels stay open to the end of the document.
 TEST(BlocksRobustness, UnclosedNestingProducesBoundedLines) {
   for (const Nesting& nesting : kNestings) {
-    SCOPED_TRACE(ToUtf8(nesting.open));
-    StringList out = Convert(Repeat(nesting.open, 3000));
-    EXPECT_GE(out.size(), 1u);
-    // Indentation stops growing at the list level limit; alignment pads within LineWidth.
-    EXPECT_LT(LongestLine(out), 500u);
+    for (bool markdown : {false, true}) {
+      SCOPED_TRACE(ToUtf8(nesting.open) + (markdown ? " markdown" : ""));
+      StringList out = Convert(Repeat(nesting.open, 3000), markdown);
+      EXPECT_GE(out.size(), 1u);
+      // Indentation and quotation marks stop growing at the list level limit; alignment pads
+      // within LineWidth.
+      EXPECT_LT(LongestLine(out), 500u);
+    }
   }
+}
+
+TEST(BlocksRobustness, QuotationsNestedBeyondTheLevelLimit) {
+  StringList out = Convert(Repeat(u"<blockquote>x", 150), true);
+  ASSERT_EQ(out.size(), 151u);
+  for (int level = 1; level <= 150; ++level)
+    ASSERT_EQ(out[level], Repeat(u">", std::min(level, kMaxListLevels)) + u"x  ") << level;
 }
 
 TEST(BlocksRobustness, StrayEndTagsLeaveTheStateUsable) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/codepage_internal.h"
+#include "util/text.h"
 
 namespace quillet {
 namespace {
@@ -191,6 +192,40 @@ TEST(CodePageTest, OneBadByteInALargeBufferReplacesOneCharacter) {
     std::string bytes = EncodeText(text, codePage);
     bytes[bytes.find('Q')] = '\xFF';
     EXPECT_TRUE(DecodeBytes(bytes, codePage) == expected) << codePage;
+  }
+}
+
+// After a rejected character iconv is given the input in short slices that grow again; the
+// result must be that of each character converted on its own, wherever the slices fall
+// (through characters of several bytes and surrogate pairs).
+TEST(CodePageTest, IconvInSlicesGivesEachCharactersConversion) {
+  using codepage::Charset;
+  // Mostly characters every Japanese charset holds, with now and then one it rejects, so
+  // that the slices grow long enough to end inside characters.
+  const std::u16string held[] = {u"a", u"かな", u"漢", u"～", u"\U00020B9F"};
+  const std::u16string rejected[] = {u"한", u"\U0001F600", u"\U000E0041", std::u16string(1, u'\xD800')};
+  for (const auto charset : {Charset::kCp932, Charset::kEucJpMs, Charset::kWindows1252}) {
+    std::mt19937 random(20932);
+    std::u16string text, decodedOneByOne;
+    std::string encodedOneByOne, bytes;
+    while (text.size() < 50000) {
+      const bool reject = random() % 40 == 0;
+      const std::u16string& piece = reject ? rejected[random() % std::size(rejected)] : held[random() % std::size(held)];
+      text += piece;
+      std::string pieceBytes;
+      codepage::EncodeThroughIconv(piece, charset, pieceBytes);
+      encodedOneByOne += pieceBytes;
+      // In the bytes, rejected characters become a byte that decodes on its own to U+FFFD.
+      if (reject) pieceBytes = charset == Charset::kWindows1252 ? "\x81" : "\xFF";
+      bytes += pieceBytes;
+      codepage::DecodeThroughIconv(pieceBytes, charset, decodedOneByOne);
+    }
+    std::string encoded;
+    codepage::EncodeThroughIconv(text, charset, encoded);
+    EXPECT_TRUE(encoded == encodedOneByOne) << static_cast<int>(charset);
+    std::u16string decoded;
+    codepage::DecodeThroughIconv(bytes, charset, decoded);
+    EXPECT_TRUE(decoded == decodedOneByOne) << static_cast<int>(charset);
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 
+#include "engine/line_source.h"
 #include "engine/markdown.h"
 #include "util/utf.h"
 
@@ -131,6 +134,57 @@ TEST(ConvertDocument, SurvivesMalformedDocuments) {
     cv.ConvertDocument();
     ASSERT_EQ(cv.OutLines, first) << "round " << round;
   }
+}
+
+// The job lets the converter free the source lines as it goes; the output must not change,
+// for a small document and for a large one, which is prepared on a second thread.
+TEST(ConvertDocument, GivingBackTheSourceLinesKeepsTheOutput) {
+  std::mt19937 rng(20261216);
+  for (const size_t units : {size_t{2000}, size_t{600'000}}) {
+    Text doc;
+    while (doc.size() < units) doc += RandomDocument(rng);
+    Converter kept = WithDefaults();
+    kept.DelBlkCls = u"ad";
+    kept.SourceLines = SplitLines(doc);
+    Converter givenBack = kept;
+    kept.ConvertDocument();
+    givenBack.ConvertDocument(nullptr, Converter::SourceLinesAfter::kGivenBack);
+    EXPECT_TRUE(givenBack.OutLines == kept.OutLines) << units;
+    EXPECT_EQ(givenBack.Title, kept.Title);
+    EXPECT_TRUE(givenBack.SourceLines.empty());
+    EXPECT_FALSE(kept.SourceLines.empty());
+  }
+}
+
+// Lines that come from a source while they are converted give the output of the same lines
+// decoded before.
+TEST(ConvertDocument, LinesFromASourceGiveTheSameOutput) {
+  class Source final : public LineSource {
+   public:
+    explicit Source(StringList lines) : lines_(std::move(lines)) {}
+    bool NextLines(StringList& lines) override {
+      if (next_ == lines_.size()) return false;
+      for (const size_t end = std::min(lines_.size(), next_ + 3); next_ < end; ++next_) lines.push_back(lines_[next_]);
+      return true;
+    }
+    size_t MostLines() const override { return lines_.size(); }
+
+   private:
+    StringList lines_;
+    size_t next_ = 0;
+  };
+  std::mt19937 rng(20261217);
+  Text doc;
+  while (doc.size() < 300'000) doc += RandomDocument(rng);
+  Converter fromLines = WithDefaults();
+  fromLines.SourceLines = SplitLines(doc);
+  Converter fromSource = WithDefaults();
+  fromSource.SourceStream = std::make_shared<Source>(fromLines.SourceLines);
+  fromLines.ConvertDocument();
+  fromSource.ConvertDocument(nullptr, Converter::SourceLinesAfter::kGivenBack);
+  EXPECT_TRUE(fromSource.OutLines == fromLines.OutLines);
+  EXPECT_EQ(fromSource.Title, fromLines.Title);
+  EXPECT_EQ(fromSource.SourceStream, nullptr);
 }
 
 TEST(ConvertDocument, HandlesHugeLinesInLinearTime) {

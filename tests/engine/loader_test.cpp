@@ -11,6 +11,7 @@
 
 #include "engine/codepage.h"
 #include "engine/converter.h"
+#include "engine/line_source.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/other_user.h"
 #include "util/datetime.h"
@@ -174,7 +175,8 @@ TEST_F(LoaderTest, BinaryFileLoadsWithoutFailing) {
 
 // Large files are decoded a block of whole lines at a time where the code page allows: the
 // lines must be those of the whole text, whatever ends the lines, however long they are and
-// wherever bad bytes stand.
+// wherever bad bytes stand. Files of several megabytes give their bytes' memory back as the
+// decoding moves on (a byte read after its release would crash the test).
 TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
   struct Case {
     const char* Label;
@@ -182,6 +184,7 @@ TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
     const char* Head;  // UTF-8; "@" stands for a line longer than a block
     const char* EncodeAs;
     int CodePage;  // the decoding the lines must match; 0: the default one
+    size_t Size = 1000000;
   };
   const Case cases[] = {
       {"Shift_JIS declared", "", "<head><meta charset=\"shift_jis\"></head>\n", "CP932", 932},
@@ -191,6 +194,9 @@ TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
       {"UTF-16 with a mark", "\xFF\xFE", "<head></head>\n", "UTF-16LE", 0},
       {"EUC-JP detected", "", "<head></head>\n", "EUC-JP", 20932},
       {"head line longer than a block", "", "<head><meta charset=\"euc-jp\">@</head>\n", "EUC-JP", 20932},
+      {"UTF-8 declared, 6 MB", "", "<head><meta charset=\"utf-8\"></head>\n", "UTF-8", 65001, 6000000},
+      {"EUC-JP detected, 6 MB", "", "<head></head>\n", "EUC-JP", 20932, 6000000},
+      {"UTF-16 with a mark, 6 MB", "\xFF\xFE", "<head></head>\n", "UTF-16LE", 0, 6000000},
   };
   const std::string breaks[] = {"\r\n", "\n", "\r", "\n\n", "\r\r\n"};
   for (const Case& c : cases) {
@@ -199,7 +205,7 @@ TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
     if (const size_t at = head.find('@'); at != std::string::npos) head.replace(at, 1, std::string(300000, ' '));
     const bool utf16 = std::string_view(c.EncodeAs) == "UTF-16LE";
     std::string bytes = c.Prefix + Convert(head, "UTF-8", c.EncodeAs);
-    for (int line = 0; bytes.size() < 1000000; ++line) {
+    for (int line = 0; bytes.size() < c.Size; ++line) {
       const std::string text = line % 97 == 0 ? std::string(70000, 'x') : "<p>日本語の行 " + std::to_string(line);
       bytes += Convert(text, "UTF-8", c.EncodeAs);
       if (!utf16 && line % 13 == 0) bytes += "\x81";  // a lead byte cut short, or a stray byte
@@ -207,8 +213,21 @@ TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
       bytes += Convert(breaks[line % std::size(breaks)], "UTF-8", c.EncodeAs);
     }
     const Text expected = c.CodePage == 0 ? DecodeDefault(bytes) : DecodeBytes(bytes, c.CodePage);
-    ASSERT_TRUE(LoadDocument(cv_, Write("large.html", bytes)));
+    const Text path = Write("large.html", bytes);
+    ASSERT_TRUE(LoadDocument(cv_, path));
     EXPECT_TRUE(cv_.SourceLines == SplitLines(expected));
+    // Left to be decoded while converted, a file of a megabyte and more gives the same lines
+    // block by block.
+    ASSERT_TRUE(LoadDocument(cv_, path, LineDecoding::kWhileConverting));
+    EXPECT_EQ(cv_.SourceStream != nullptr, bytes.size() >= (size_t{1} << 20));
+    if (cv_.SourceStream) {
+      EXPECT_TRUE(cv_.SourceLines.empty());
+      StringList lines;
+      while (cv_.SourceStream->NextLines(lines)) {
+      }
+      EXPECT_LE(lines.size(), cv_.SourceStream->MostLines());
+      EXPECT_TRUE(lines == SplitLines(expected));
+    }
   }
 }
 

@@ -82,6 +82,12 @@ TEST(DecodeEntities, NumericReferences) {
       {u"&&#65;&#", u"&A&#", false, kUtf8},
       {u"#65; a;b #", u"#65; a;b #", false, kUtf8},
       {u"", u"", false, kUtf8},
+      // One pass's result read by a later one: "&amp;" made up from decoded characters;
+      // a plain-text replacement, which has no "&", taken into an unfinished number.
+      {u"&a&#109;p;|&#38;&#97;mp;|&am&#112;&#59;|&a&# 109;p;", u"&|&|&|&", false, kUtf8},
+      {u"&amp;am&#112;&#59;", u"&amp;", false, kUtf8},  // the "&" the last pass made is not read again
+      {u"&#1&#160;;|&#1&nbsp;;|&&copy;", u"?|?|&(c)", false, kShiftJis},
+      {u"&#1&#160;;|&#1&nbsp;;", u"&#1\u00A0;|&#1\u00A0;", false, kUtf8},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown, c.codePage), c.expected) << Describe(c);
 }
@@ -158,6 +164,13 @@ Text RandomText(std::mt19937& random) {
       u"&",     u"&amp",  u"&amp;", u"&amp;lt;", u"&#",   u"&#x", u"&#;", u"&nbsp", u"&Alpha;", u"&#38;amp;",
       u"&lt;",  u"&gt;",  u";",     u"#",        u"x",    u"$",   u" ",   u"-",     u"+",       u"a",
       u"&#160;", u"&#8212;", u"&#169", u"日本",  u"0x",   u"&#x263A;", u"&#55357;",
+      // Pieces that let one pass's result meet another's: characters of "&amp;" made by
+      // numeric references, plain-text replacements inside an unfinished number, numbers
+      // cut short, and names at and beyond the longest length.
+      u"m",     u"p",     u"am",    u"mp;",      u"&#97;", u"&#109;", u"&#112;", u"&#59;", u"&#38;", u"&#x26;",
+      u"&#1",   u"&#12 ", u"&copy;", u"&reg;",   u"&ensp;", u"&emsp;", u"&ndash;", u"&#0160;", u"&#174;",
+      u"&#8195;", u"&thetasym;", u"&thetasymx;", u"&#x;", u"&#-65;", u"&#99999999999;", u"&#+97;",
+      u"&# 109;", u"&#x70;", u"&#0112;", u"&#x3B;", u"&#xFFFFFFF;", u"&#X2014;",
   };
   std::uniform_int_distribution<int> length(0, 24);
   std::uniform_int_distribution<int> kind(0, 9);
@@ -182,12 +195,16 @@ Text RandomText(std::mt19937& random) {
 TEST(DecodeEntities, SinglePassesMatchTheRowByRowDecoding) {
   for (unsigned seed : {1u, 2u, 3u}) {
     std::mt19937 random(seed);
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < 2000; ++n) {
       const Text text = RandomText(random);
       for (bool markdown : {false, true}) {
         for (int codePage : {kShiftJis, kUtf8}) {
-          ASSERT_EQ(DecodeEntities(text, markdown, codePage), ReferenceDecode(text, markdown, codePage))
+          const Text expected = ReferenceDecode(text, markdown, codePage);
+          ASSERT_EQ(DecodeEntities(text, markdown, codePage), expected)
               << Describe({text, u"", markdown, codePage}) << " seed " << seed;
+          Text inPlace = text;
+          DecodeEntitiesInPlace(inPlace, markdown, codePage);
+          ASSERT_EQ(inPlace, expected) << Describe({text, u"", markdown, codePage}) << " in place, seed " << seed;
         }
       }
     }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
 #include "engine/token_filters.h"
 
 namespace quillet {
@@ -37,28 +41,91 @@ StringList ThroughPipeline(const StringList& lines, const ConvertSettings& setti
 TEST(TokenRelay, HandsOverTheTokensOfThePipelineInOrder) {
   ConvertSettings settings;
   settings.DelBlkCls = u"ad";
-  const StringList lines = MixedLines(5000);  // several batches
+  StringList lines = MixedLines(5000);  // several batches
   StringList relayed;
   {
-    TokenRelay relay(lines, settings);
+    TokenRelay relay(lines, settings, false);
     while (const std::vector<TextView>* batch = relay.Next())
       for (TextView token : *batch) relayed.emplace_back(token);
     EXPECT_EQ(relay.Next(), nullptr);
   }
+  EXPECT_EQ(lines, MixedLines(5000));
   EXPECT_EQ(relayed, ThroughPipeline(lines, settings));
 }
 
+// Lines are freed behind the walk; the tokens are still those of the pipeline (a line freed
+// too early would be read after its release, which the sanitizer build reports).
+TEST(TokenRelay, GivesBackEachLineOnceItsTokensAreRead) {
+  ConvertSettings settings;
+  settings.DelBlkCls = u"ad";
+  StringList lines = MixedLines(5000);
+  StringList relayed;
+  {
+    TokenRelay relay(lines, settings, true);
+    for (int batches = 0; const std::vector<TextView>* batch = relay.Next(); ++batches) {
+      if (batches == 3) {
+        EXPECT_TRUE(lines.front().empty());
+        EXPECT_FALSE(lines.back().empty());
+      }
+      for (TextView token : *batch) relayed.emplace_back(token);
+    }
+  }
+  EXPECT_EQ(relayed, ThroughPipeline(MixedLines(5000), settings));
+  EXPECT_TRUE(std::all_of(lines.begin(), lines.end() - 1, [](const Text& line) { return line.empty(); }));
+}
+
+// Lines handed over in blocks of a few lines, as a decoder gives them.
+class BlockSource final : public LineSource {
+ public:
+  BlockSource(StringList lines, size_t perBlock) : lines_(std::move(lines)), perBlock_(perBlock) {}
+  bool NextLines(StringList& lines) override {
+    if (next_ == lines_.size()) return false;
+    const size_t end = std::min(lines_.size(), next_ + perBlock_);
+    lines.insert(lines.end(), lines_.begin() + static_cast<std::ptrdiff_t>(next_), lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    next_ = end;
+    return true;
+  }
+  size_t MostLines() const override { return lines_.size(); }
+
+ private:
+  StringList lines_;
+  size_t perBlock_;
+  size_t next_ = 0;
+};
+
+// From a source the relay keeps each block only until the walk is done with it (a block
+// freed too early would be read after its release, which the sanitizer build reports); a
+// tag that never closes swallows blocks that give no token at all.
+TEST(TokenRelay, TakesTheLinesOfASourceBlockByBlock) {
+  ConvertSettings settings;
+  settings.DelBlkCls = u"ad";
+  StringList lines = MixedLines(5000);
+  lines.insert(lines.end(), 30000, u"attr=value in a tag that never closes");
+  for (const size_t perBlock : {size_t{1}, size_t{7}, size_t{1000}}) {
+    BlockSource source(lines, perBlock);
+    StringList relayed;
+    {
+      TokenRelay relay(source, settings);
+      while (const std::vector<TextView>* batch = relay.Next())
+        for (TextView token : *batch) relayed.emplace_back(token);
+    }
+    EXPECT_EQ(relayed, ThroughPipeline(lines, settings)) << perBlock;
+  }
+}
+
 TEST(TokenRelay, StopsCleanlyWhenTheWalkEndsEarly) {
-  const StringList lines = MixedLines(20000);
-  for (int read = 0; read < 3; ++read) {
-    TokenRelay relay(lines, ConvertSettings{});
-    for (int i = 0; i < read; ++i) ASSERT_NE(relay.Next(), nullptr);
-  }  // the destructor stops the preparing thread without a hang
+  for (const bool giveBack : {false, true}) {
+    StringList lines = MixedLines(20000);
+    for (int read = 0; read < 3; ++read) {
+      TokenRelay relay(lines, ConvertSettings{}, giveBack);
+      for (int i = 0; i < read; ++i) ASSERT_NE(relay.Next(), nullptr);
+    }  // the destructor stops the preparing thread without a hang
+  }
 }
 
 TEST(TokenRelay, AnEmptyDocumentGivesNoBatch) {
-  const StringList none;
-  TokenRelay relay(none, ConvertSettings{});
+  StringList none;
+  TokenRelay relay(none, ConvertSettings{}, true);
   EXPECT_EQ(relay.Next(), nullptr);
 }
 

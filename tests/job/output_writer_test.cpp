@@ -99,6 +99,9 @@ TEST_F(WriterFolder, LargeOutputIsTheEncodingOfTheWholeText) {
   StringList lines;
   for (size_t i = 0; i < 20000; ++i) lines.push_back(pieces[i % std::size(pieces)] + Text(i % 7, u'-'));
   lines[9000] = Text(70000, u'漢');  // longer than a block
+  // Cut into pieces, a long line never splits a surrogate pair; the pair straddles the end of
+  // the first block of units here.
+  lines[9001] = Text(65535, u'x') + u"\U0001F600" + Text(140000, u'日') + u"\U0001F600";
   for (int codePage : {932, 50220, 20932, 65001, 1200}) {
     ASSERT_TRUE(Write(lines, codePage, PathOf("large.txt"))) << codePage;
     EXPECT_TRUE(Read("large.txt") == EncodeText(ClipboardText(lines), codePage)) << codePage;
