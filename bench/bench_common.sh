@@ -36,3 +36,13 @@ fastest_run() {
   done
   echo "$best"
 }
+
+# Scratch folders under WORK, runstat and the program to measure.
+build_tools() {
+  mkdir -p "$WORK/inputs" "$WORK/config" "$WORK/run"
+  chmod 700 "$WORK/run"
+  build_runstat
+  build_quillet
+  # Defaults for every setting, and a private lock, so that nothing of the user's counts.
+  export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
+}

@@ -28,15 +28,6 @@ source "$root/bench/bench_common.sh"
 
 say() { printf 'large: %s\n' "$*" >&2; }
 
-build_tools() {
-  mkdir -p "$WORK/inputs" "$WORK/config" "$WORK/run"
-  chmod 700 "$WORK/run"
-  build_runstat
-  build_quillet
-  # Defaults for every setting, and a private lock, so that nothing of the user's counts.
-  export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
-}
-
 # The page repeated `count` times, each copy whole (its own head and body).
 input_of() {
   local count=$1 page="$WORK/page.html" input="$WORK/page-x$1.html" i

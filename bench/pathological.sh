@@ -28,15 +28,6 @@ source "$root/bench/bench_common.sh"
 
 say() { printf 'pathological: %s\n' "$*" >&2; }
 
-build_tools() {
-  mkdir -p "$WORK/inputs" "$WORK/config" "$WORK/run"
-  chmod 700 "$WORK/run"
-  build_runstat
-  build_quillet
-  # Defaults for every setting, and a private lock, so that nothing of the user's counts.
-  export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
-}
-
 # The settings a kind is converted with: the defaults, except where the kind is about an
 # output encoding or a replacement rule.
 settings_for() {
@@ -111,7 +102,9 @@ print_report() {
   echo
   echo "| rule | line length | wall s | CPU s | peak MB | status |"
   echo "|---|---:|---:|---:|---:|---|"
-  awk -F'\t' '{ printf "| /%s/ | %d | %.3f | %.3f | %.1f | %s |\n", $1, $2, $3, $4, $5 * 1024 / 1e6,
+  # A "|" in a rule would end its table cell.
+  awk -F'\t' '{ rule = $1; gsub(/\|/, "\\|", rule)
+                printf "| `/%s/` | %d | %.3f | %.3f | %.1f | %s |\n", rule, $2, $3, $4, $5 * 1024 / 1e6,
                 $6 == 1 ? "ended with its message" : "exit " $6 }' "$WORK/rules.tsv"
 }
 
