@@ -72,13 +72,13 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 // ignores letter case, as the file manager's does.
 QString QtFilter(const QString& filter) { return filter.section(QLatin1Char('|'), 0, 0); }
 
-void Prepare(QFileDialog& dialog, const FileDialogSpec& spec) {
-  dialog.setWindowTitle(spec.title);
-  dialog.setNameFilter(QtFilter(spec.filter));
-  dialog.setDefaultSuffix(spec.defaultSuffix);
-  if (!spec.folder.isEmpty()) dialog.setDirectory(spec.folder);
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
+  dialog.setWindowTitle(request.title);
+  dialog.setNameFilter(QtFilter(request.filter));
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.folder.isEmpty()) dialog.setDirectory(request.folder);
   // A pattern as the initial name only repeats the filter; a real name is proposed.
-  if (!spec.fileName.contains(QLatin1Char('*'))) dialog.selectFile(spec.fileName);
+  if (!request.fileName.contains(QLatin1Char('*'))) dialog.selectFile(request.fileName);
 }
 
 }  // namespace
@@ -104,23 +104,23 @@ MessageAnswer ShowMessageBox(QWidget* window, const QString& caption, const QStr
   return box.exec() == QMessageBox::Ok ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 
-QStringList ChooseOpenFiles(QWidget* window, const FileDialogSpec& spec) {
+QStringList ChooseOpenFiles(QWidget* window, const FileDialogRequest& request) {
   if (TheScript().active) return NextScripted();
   QFileDialog dialog(window);
-  Prepare(dialog, spec);
+  Prepare(dialog, request);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(spec.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  CentreIfNamed(&dialog, window, spec.title);
+  dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  CentreIfNamed(&dialog, window, request.title);
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
-QString ChooseSaveFile(QWidget* window, const FileDialogSpec& spec) {
+QString ChooseSaveFile(QWidget* window, const FileDialogRequest& request) {
   if (TheScript().active) return NextScripted().value(0);
   QFileDialog dialog(window);
-  Prepare(dialog, spec);
+  Prepare(dialog, request);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  CentreIfNamed(&dialog, window, spec.title);
+  CentreIfNamed(&dialog, window, request.title);
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

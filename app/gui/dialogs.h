@@ -16,7 +16,8 @@ namespace quillet::gui {
 // Message box captions and dialog titles that are centred on the window's client area.
 bool IsCentredDialogTitle(const QString& title);
 
-struct FileDialogSpec {
+// What a file dialog shows and asks for.
+struct FileDialogRequest {
   QString title;
   QString filter;        // "name (*.ext)|*.EXT": the text before "|" is shown
   QString defaultSuffix;  // without the dot
@@ -28,9 +29,9 @@ struct FileDialogSpec {
 MessageAnswer ShowMessageBox(QWidget* window, const QString& caption, const QString& text, MessageIcon icon,
                              MessageButtons buttons);
 // The chosen files; empty when cancelled.
-QStringList ChooseOpenFiles(QWidget* window, const FileDialogSpec& spec);
+QStringList ChooseOpenFiles(QWidget* window, const FileDialogRequest& request);
 // The chosen file (overwriting confirmed); empty when cancelled.
-QString ChooseSaveFile(QWidget* window, const FileDialogSpec& spec);
+QString ChooseSaveFile(QWidget* window, const FileDialogRequest& request);
 // The chosen folder; empty when cancelled.
 QString ChooseFolder(QWidget* window, const QString& title, const QString& start);
 // The typed text; empty when cancelled.

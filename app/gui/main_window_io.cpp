@@ -200,7 +200,7 @@ void MainWindow::OnListKey(const QString& name) {
 }
 
 void MainWindow::AddBtnClick() {
-  const FileDialogSpec spec{
+  const FileDialogRequest request{
       .title = QStringLiteral("HTML文書の選択"),
       .filter = QStringLiteral("HTML文書 (*.*htm*)|*.*HTM*"),
       .defaultSuffix = QStringLiteral("HTML"),
@@ -208,7 +208,7 @@ void MainWindow::AddBtnClick() {
       .folder = ToQ(model_.LastDir),
       .multiple = true,
   };
-  model_.AddFiles(TextsOf(ChooseOpenFiles(this, spec)));
+  model_.AddFiles(TextsOf(ChooseOpenFiles(this, request)));
 }
 
 void MainWindow::InputBtnClick() {
@@ -225,38 +225,38 @@ void MainWindow::RefDstBtnClick() {
 
 void MainWindow::RefAppBtnClick() {
   // Programs on this system have no extension of their own.
-  const FileDialogSpec spec{
+  const FileDialogRequest request{
       .title = QStringLiteral("アプリケーションの選択"),
       .filter = QStringLiteral("アプリケーション (*)|*"),
       .defaultSuffix = {},
       .fileName = {},
       .folder = {},  // no initial folder
   };
-  const QStringList chosen = ChooseOpenFiles(this, spec);
+  const QStringList chosen = ChooseOpenFiles(this, request);
   if (!chosen.isEmpty()) model_.AppNameEdit.text = FromQ(chosen.front());
 }
 
 void MainWindow::SaveListActionExecute() {
-  const FileDialogSpec spec{
+  const FileDialogRequest request{
       .title = QStringLiteral("一覧の内容に名前を付けて保存"),
       .filter = QStringLiteral("一覧ファイル (*.txt)|*.TXT"),
       .defaultSuffix = QStringLiteral("TXT"),
       .fileName = QStringLiteral("*.txt"),
       .folder = ToQ(model_.LastTxtDir),
   };
-  const QString path = ChooseSaveFile(this, spec);
+  const QString path = ChooseSaveFile(this, request);
   if (!path.isEmpty()) model_.SaveList(FromQ(path));
 }
 
 void MainWindow::LoadListActionExecute() {
-  const FileDialogSpec spec{
+  const FileDialogRequest request{
       .title = QStringLiteral("一覧ファイルを読み込む"),
       .filter = QStringLiteral("一覧ファイル (*.txt)|*.TXT"),
       .defaultSuffix = {},
       .fileName = QStringLiteral("*.txt"),
       .folder = ToQ(model_.LastTxtDir),
   };
-  const QStringList chosen = ChooseOpenFiles(this, spec);
+  const QStringList chosen = ChooseOpenFiles(this, request);
   if (!chosen.isEmpty()) model_.LoadList(FromQ(chosen.front()));
 }
 

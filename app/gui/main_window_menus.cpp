@@ -188,26 +188,26 @@ void MainWindow::RefreshHistoryMenu() {
 }
 
 void MainWindow::LoadIniItemClick() {
-  const FileDialogSpec spec{
+  const FileDialogRequest request{
       .title = QStringLiteral("設定ファイルを開く"),
       .filter = QStringLiteral("設定ファイル (*.ini)|*.INI"),
       .defaultSuffix = {},
       .fileName = QStringLiteral("*.ini"),
       .folder = ToQ(model_.LastIniDir),
   };
-  const QStringList chosen = ChooseOpenFiles(this, spec);
+  const QStringList chosen = ChooseOpenFiles(this, request);
   if (!chosen.isEmpty()) model_.LoadIniItemClick(FromQ(chosen.front()));
 }
 
 void MainWindow::SaveAsIniItemClick() {
-  const FileDialogSpec spec{
+  const FileDialogRequest request{
       .title = QStringLiteral("設定ファイルに名前を付けて保存"),
       .filter = QStringLiteral("設定ファイル (*.ini)|*.INI"),
       .defaultSuffix = QStringLiteral("INI"),
       .fileName = QStringLiteral("*.ini"),
       .folder = ToQ(model_.LastIniDir),
   };
-  const QString chosen = ChooseSaveFile(this, spec);
+  const QString chosen = ChooseSaveFile(this, request);
   if (!chosen.isEmpty()) model_.SaveAsIniItemClick(FromQ(chosen));
 }
 

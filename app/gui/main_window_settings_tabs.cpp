@@ -222,14 +222,14 @@ QWidget* MainWindow::BuildOtherSettingsTab() {
 }
 
 void MainWindow::RefSndBtnClick() {
-  const FileDialogSpec spec{
+  const FileDialogRequest request{
       .title = QStringLiteral("終了音の指定"),
       .filter = QStringLiteral("WAVファイル (*.wav)|*.WAV"),
       .defaultSuffix = QStringLiteral("WAV"),
       .fileName = QStringLiteral("*.WAV"),
       .folder = ToQ(DirName(model_.EndSoundEdit.text)),
   };
-  const QStringList chosen = ChooseOpenFiles(this, spec);
+  const QStringList chosen = ChooseOpenFiles(this, request);
   if (chosen.isEmpty()) return;
   model_.EndSoundEdit.text = FromQ(chosen.front());
   platform_.PlaySound(model_.EndSoundEdit.text);
