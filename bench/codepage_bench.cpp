@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/codepage.h"
+#include "codec/codepage.h"
 
 namespace quillet::bench {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/detector.h"
+#include "codec/detector.h"
 
 namespace quillet::bench {
 

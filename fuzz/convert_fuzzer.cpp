@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/codepage.h"
+#include "codec/codepage.h"
 #include "engine/converter.h"
-#include "engine/loader.h"
+#include "load/loader.h"
 #include "fuzz/download_stand_in.h"
 #include "fuzz/fuzz_support.h"
 #include "job/output_writer.h"

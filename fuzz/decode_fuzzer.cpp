@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/text_file.h"
-#include "engine/codepage.h"
-#include "engine/detector.h"
+#include "app/settings/text_file.h"
+#include "codec/codepage.h"
+#include "codec/detector.h"
 #include "fuzz/fuzz_support.h"
 #include "util/string_list.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/download.h"
+#include "load/download.h"
 
 namespace quillet::fuzz {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/codepage.h"
+#include "codec/codepage.h"
 #include "fuzz/fuzz_support.h"
 
 namespace quillet::fuzz {

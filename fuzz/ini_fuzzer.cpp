@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ini_store.h"
-#include "app/text_file.h"
+#include "app/settings/ini_store.h"
+#include "app/settings/text_file.h"
 #include "fuzz/fuzz_support.h"
 
 namespace quillet::fuzz {

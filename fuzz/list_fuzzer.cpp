@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/input_list.h"
-#include "app/text_file.h"
+#include "app/window/input_list.h"
+#include "app/settings/text_file.h"
 #include "engine/converter.h"
-#include "engine/loader.h"
+#include "load/loader.h"
 #include "fuzz/download_stand_in.h"
 #include "fuzz/fuzz_support.h"
 #include "util/path.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/loader.h"
+#include "load/loader.h"
 #include "engine/rules.h"
 #include "job/job_error.h"
 #include "job/messages.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/loader.h"
+#include "load/loader.h"
 #include "job/messages.h"
 #include "util/path.h"
 #include "util/utf.h"

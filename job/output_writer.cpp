@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/codepage.h"
+#include "codec/codepage.h"
 #include "job/naming.h"
 #include "job/platform.h"
 #include "util/text.h"

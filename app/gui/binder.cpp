@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "app/settings_schema.h"
+#include "app/window/settings_schema.h"
 
 namespace quillet::gui {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/controls.h"
+#include "app/window/controls.h"
 
 class QAbstractButton;
 class QComboBox;

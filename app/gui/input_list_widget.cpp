@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "app/list_drag.h"
+#include "app/window/list_drag.h"
 
 namespace quillet::gui {
 namespace {

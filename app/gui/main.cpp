@@ -8,15 +8,15 @@
 #include <memory>
 #include <string_view>
 
-#include "app/app_paths.h"
-#include "app/console_platform.h"
+#include "app/settings/app_paths.h"
+#include "app/desktop/console_platform.h"
 #include "app/gui/binder.h"
 #include "app/gui/desktop_identity.h"
 #include "app/gui/main_window.h"
 #include "app/gui/qt_platform.h"
-#include "app/main_window_model.h"
-#include "app/single_instance.h"
-#include "app/window_handover.h"
+#include "app/window/main_window_model.h"
+#include "app/desktop/single_instance.h"
+#include "app/desktop/window_handover.h"
 #include "util/utf.h"
 
 namespace {

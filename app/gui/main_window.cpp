@@ -20,14 +20,14 @@
 #include <QUrl>
 #include <exception>
 
-#include "app/app_paths.h"
+#include "app/settings/app_paths.h"
 #include "app/gui/app_icon.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/input_list_widget.h"
 #include "app/gui/qt_platform.h"
 #include "app/gui/rule_list_widget.h"
-#include "app/settings_schema.h"
-#include "app/window_layout.h"
+#include "app/window/settings_schema.h"
+#include "app/window/window_layout.h"
 #include "job/messages.h"
 #include "util/utf.h"
 

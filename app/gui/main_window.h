@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/gui/binder.h"
-#include "app/main_window_model.h"
+#include "app/window/main_window_model.h"
 
 class QAction;
 class QGroupBox;

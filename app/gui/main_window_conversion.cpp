@@ -10,7 +10,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/number_box_widget.h"
 #include "app/gui/widget_factory.h"
-#include "app/number_box.h"
+#include "app/window/number_box.h"
 
 namespace quillet::gui {
 namespace {

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "app/gui/main_window.h"
-#include "app/ini_store.h"
-#include "app/settings_schema.h"
-#include "app/window_layout.h"
+#include "app/settings/ini_store.h"
+#include "app/window/settings_schema.h"
+#include "app/window/window_layout.h"
 
 namespace quillet::gui {
 namespace {

@@ -9,13 +9,13 @@
 #include <QUrl>
 #include <QWidgetAction>
 
-#include "app/about_info.h"
-#include "app/app_paths.h"
+#include "app/window/about_info.h"
+#include "app/settings/app_paths.h"
 #include "app/gui/app_icon.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/input_list_widget.h"
 #include "app/gui/main_window.h"
-#include "app/window_layout.h"
+#include "app/window/window_layout.h"
 #include "util/path.h"
 
 namespace quillet::gui {

@@ -17,7 +17,7 @@
 #include "app/gui/qt_platform.h"
 #include "app/gui/rule_list_widget.h"
 #include "app/gui/widget_factory.h"
-#include "app/number_box.h"
+#include "app/window/number_box.h"
 #include "util/path.h"
 
 namespace quillet::gui {

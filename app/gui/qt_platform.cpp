@@ -11,7 +11,7 @@
 
 #include "app/gui/binder.h"
 #include "app/gui/dialogs.h"
-#include "engine/download.h"
+#include "load/download.h"
 
 namespace quillet::gui {
 namespace {

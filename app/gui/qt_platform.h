@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/console_platform.h"
+#include "app/desktop/console_platform.h"
 #include "job/platform.h"
 
 class QWidget;

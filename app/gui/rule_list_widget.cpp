@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/gui/binder.h"
-#include "app/rule_row_layout.h"
+#include "app/window/rule_row_layout.h"
 
 namespace quillet::gui {
 namespace {

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "engine/converter.h"
-#include "engine/detector.h"
-#include "engine/loader.h"
+#include "codec/detector.h"
+#include "load/loader.h"
 #include "util/text.h"
 #include "util/utf.h"
 

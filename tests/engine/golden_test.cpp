@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/converter.h"
-#include "engine/loader.h"
+#include "load/loader.h"
 #include "engine/settings.h"
 #include "util/string_list.h"
 #include "util/text.h"

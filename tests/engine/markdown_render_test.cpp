@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/converter.h"
-#include "engine/loader.h"
+#include "load/loader.h"
 #include "engine/settings.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"

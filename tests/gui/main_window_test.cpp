@@ -17,8 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/ini_store.h"
-#include "app/window_layout.h"
+#include "app/settings/ini_store.h"
+#include "app/window/window_layout.h"
 #include "tests/gui/test_classes.h"
 #include "tests/gui/window_fixture.h"
 

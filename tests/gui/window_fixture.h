@@ -7,12 +7,12 @@
 #include <QTest>
 #include <memory>
 
-#include "app/app_paths.h"
+#include "app/settings/app_paths.h"
 #include "app/gui/binder.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/main_window.h"
 #include "app/gui/qt_platform.h"
-#include "app/main_window_model.h"
+#include "app/window/main_window_model.h"
 
 namespace quillet::gui::testing {
 

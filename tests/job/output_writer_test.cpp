@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "engine/codepage.h"
+#include "codec/codepage.h"
 #include "util/utf.h"
 
 namespace quillet {

@@ -1,0 +1,79 @@
+// Code pages by Windows number: byte-order marks and the choice of converter.
+#include "codec/codepage.h"
+
+#include "codec/codepage_internal.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
+  if (bytes.starts_with(mark)) bytes.remove_prefix(mark.size());
+  return bytes;
+}
+
+}  // namespace
+
+std::u16string DecodeBytes(std::string_view bytes, int codePage) {
+  using namespace codepage;
+  std::u16string text;
+  switch (codePage) {
+    case 65001: DecodeUtf8(WithoutMark(bytes, kUtf8Mark), text); break;
+    case 1200: DecodeUtf16(WithoutMark(bytes, kUtf16LeMark), false, text); break;
+    case 1201: DecodeUtf16(WithoutMark(bytes, kUtf16BeMark), true, text); break;
+    case 65000: DecodeUtf7(bytes, text); break;
+    case 20127: DecodeAscii(bytes, text); break;
+    case 1252: DecodeWithIconv(bytes, Charset::kWindows1252, text); break;
+    case 20932: DecodeWithIconv(bytes, Charset::kEucJpMs, text); break;
+    case 50220: DecodeIso2022Jp(bytes, text); break;
+    default: DecodeWithIconv(bytes, Charset::kCp932, text); break;
+  }
+  return text;
+}
+
+std::u16string DecodeDefault(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Mark)) return DecodeBytes(bytes, 65001);
+  if (bytes.starts_with(kUtf16LeMark)) return DecodeBytes(bytes, 1200);
+  if (bytes.starts_with(kUtf16BeMark)) return DecodeBytes(bytes, 1201);
+  return DecodeBytes(bytes, 932);
+}
+
+// Any code page that is not an output code page is written as Shift_JIS, the first entry
+// of the output list.
+std::string EncodeText(std::u16string_view text, int codePage) {
+  using namespace codepage;
+  std::string bytes;
+  switch (codePage) {
+    case 65001:
+      bytes = kUtf8Mark;
+      EncodeUtf8(text, bytes);
+      break;
+    case 1200:
+      bytes = kUtf16LeMark;
+      EncodeUtf16Le(text, bytes);
+      break;
+    case 50220: EncodeIso2022Jp(text, bytes); break;
+    case 20932: EncodeWithIconv(text, Charset::kEucJpMs, bytes); break;
+    default: EncodeWithIconv(text, Charset::kCp932, bytes); break;
+  }
+  return bytes;
+}
+
+bool IsOutputCodePage(int codePage) {
+  switch (codePage) {
+    case 932:
+    case 50220:
+    case 20932:
+    case 65001:
+    case 1200:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace quillet
