@@ -1,5 +1,7 @@
 #include "engine/token_relay.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 TokenRelay::TokenRelay(StringList& lines, const ConvertSettings& settings, bool giveBackLines)
@@ -39,6 +41,21 @@ const std::vector<TextView>* TokenRelay::Next() {
   return nullptr;
 }
 
+size_t TokenRelay::MostUnitsHeld() {
+  const std::lock_guard lock(mutex_);
+  return mostUnitsHeld_;
+}
+
+namespace {
+
+size_t Units(const StringList& lines) {
+  size_t units = 0;
+  for (const Text& line : lines) units += line.size();
+  return units;
+}
+
+}  // namespace
+
 // Every token of the lines before `end` is in batches the walk has read: the preparing thread
 // cuts only later lines, and the pipeline keeps no view of an earlier one.
 void TokenRelay::GiveBackLines(size_t end) {
@@ -52,6 +69,7 @@ void TokenRelay::GiveBackLines(size_t end) {
     // Later blocks gave tokens to later batches: the blocks the walk is done with come first.
     while (!blocks_.empty() && blocks_.front().fed &&
            (blocks_.front().lastBatch == kNoBatch || blocks_.front().lastBatch < consumed_)) {
+      unitsHeld_ -= Units(blocks_.front().lines);
       done.push_back(std::move(blocks_.front()));
       blocks_.pop_front();
     }
@@ -89,6 +107,8 @@ void TokenRelay::FeedSource(Take& take, const bool& stopped) {
     {
       const std::lock_guard lock(mutex_);
       block = &blocks_.emplace_back(Block{std::move(decoded)});
+      unitsHeld_ += Units(block->lines);
+      mostUnitsHeld_ = std::max(mostUnitsHeld_, unitsHeld_);
     }
     decoded = StringList();
     takingBatch_ = kNoBatch;
@@ -101,7 +121,10 @@ void TokenRelay::FeedSource(Take& take, const bool& stopped) {
     const std::lock_guard lock(mutex_);
     block->fed = true;
     block->lastBatch = takingBatch_;
-    if (takingBatch_ == kNoBatch) unused.swap(block->lines);
+    if (takingBatch_ == kNoBatch) {
+      unitsHeld_ -= Units(block->lines);
+      unused.swap(block->lines);
+    }
   }
 }
 

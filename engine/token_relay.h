@@ -38,6 +38,10 @@ class TokenRelay {
   // thread is thrown here.
   const std::vector<TextView>* Next();
 
+  // The most code units of a LineSource's decoded lines the relay held at any one time:
+  // what bounds its memory, whatever the size of the document.
+  size_t MostUnitsHeld();
+
  private:
   struct Batch {
     std::vector<TextView> tokens;
@@ -69,6 +73,8 @@ class TokenRelay {
   StringList* lines_ = nullptr;  // the lines, or
   LineSource* source_ = nullptr;  // where they come from, a block at a time into blocks_
   std::deque<Block> blocks_;      // blocks not yet dropped (under mutex_)
+  size_t unitsHeld_ = 0;          // code units in blocks_ (under mutex_)
+  size_t mostUnitsHeld_ = 0;      // (under mutex_)
   size_t takingBatch_ = kNoBatch;  // the batch the block being cut last gave a token to
   const bool giveBackLines_;
   size_t givenBack_ = 0;    // lines freed so far, by the walk's thread
