@@ -226,8 +226,8 @@ TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
     if (cv_.SourceStream) {
       EXPECT_TRUE(cv_.SourceLines.empty());
       StringList lines;
-      while (cv_.SourceStream->NextLines(lines)) {
-      }
+      for (LineBlock block; cv_.SourceStream->NextLines(block); block.Clear())
+        for (size_t i = 0; i < block.size(); ++i) lines.emplace_back(block[i]);
       EXPECT_LE(lines.size(), cv_.SourceStream->MostLines());
       EXPECT_TRUE(lines == SplitLines(expected));
     }
