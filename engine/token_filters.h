@@ -57,7 +57,7 @@ class HiddenContentFilter {
   // no text token and few tags do: most tokens need no marker compared.
   static bool MayStartRange(TextView token) {
     if (token.size() < 2 || token[0] != u'<') return false;
-    const char16_t second = token[1] >= u'a' && token[1] <= u'z' ? char16_t(token[1] - 32) : token[1];
+    const char16_t second = UpperAsciiChar(token[1]);
     return second == u'!' || second == u'S' || second == u'N';
   }
 

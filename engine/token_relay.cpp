@@ -50,7 +50,12 @@ const std::vector<TextView>* TokenRelay::Next() {
     }
   }
   auto ready = [this] { return produced_ > consumed_ || finished_; };
-  if (!ready()) {
+  while (!ready()) {
+    // Rather than wait, the walk decodes the lines the preparing thread will cut next.
+    if (CanDecodeAhead()) {
+      DecodeAhead(lock);
+      continue;
+    }
     walkWaiting_ = true;
     changed_.wait(lock, ready);
     walkWaiting_ = false;
@@ -74,12 +79,72 @@ void TokenRelay::CountHeld(size_t addedUnits, size_t removedUnits) {
 }
 
 LineBlock TokenRelay::TakeSpare() {
-  const std::lock_guard lock(mutex_);
   if (spares_.empty()) return LineBlock();
   LineBlock block = std::move(spares_.back());
   spares_.pop_back();
   CountHeld(0, block.Capacity());
   return block;
+}
+
+bool TokenRelay::CanDecodeAhead() const {
+  return source_ && !decoding_ && !sourceDone_ && !stopping_ && decoded_.size() < kDecodedAhead;
+}
+
+// The next lines of the source into `block`, by whichever thread calls it, one thread at a
+// time and outside the lock; false after the last. Wakes a preparing thread waiting for them.
+bool TokenRelay::DecodeNext(std::unique_lock<std::mutex>& lock, LineBlock& block) {
+  decoding_ = true;
+  lock.unlock();
+  bool got;
+  try {
+    got = source_->NextLines(block);
+  } catch (...) {
+    lock.lock();
+    decoding_ = false;
+    changed_.notify_all();
+    throw;
+  }
+  lock.lock();
+  decoding_ = false;
+  if (!got) sourceDone_ = true;
+  changed_.notify_all();
+  return got;
+}
+
+void TokenRelay::DecodeAhead(std::unique_lock<std::mutex>& lock) {
+  LineBlock block = TakeSpare();
+  if (DecodeNext(lock, block)) {
+    CountHeld(block.Capacity(), 0);
+    decoded_.push_back(std::move(block));
+  } else {
+    LineBlock freed;
+    Recycle(std::move(block), freed);
+    lock.unlock();  // freed outside the lock
+    freed = LineBlock();
+    lock.lock();
+  }
+}
+
+// The preparing thread's next block: decoded ahead by the walk, or decoded here.
+bool TokenRelay::NextDecoded(LineBlock& block) {
+  LineBlock freed;  // freed after the lock is let go
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (!decoded_.empty()) {
+      block = std::move(decoded_.front());
+      decoded_.pop_front();
+      CountHeld(0, block.Capacity());
+      return true;
+    }
+    if (stopping_ || sourceDone_) return false;
+    if (!decoding_) {
+      block = TakeSpare();
+      if (DecodeNext(lock, block)) return true;
+      Recycle(std::move(block), freed);
+      return false;
+    }
+    changed_.wait(lock, [this] { return !decoded_.empty() || !decoding_ || stopping_; });
+  }
 }
 
 void TokenRelay::Recycle(LineBlock&& block, LineBlock& freed) {
@@ -142,9 +207,8 @@ void TokenRelay::FeedList(Take& take, const bool& stopped) {
 // comment, or of a tag that never closes) is let go here at once.
 template <class Take>
 void TokenRelay::FeedSource(Take& take, const bool& stopped) {
-  while (!stopped) {
-    LineBlock decoded = TakeSpare();
-    if (!source_->NextLines(decoded)) break;
+  LineBlock decoded;
+  while (!stopped && NextDecoded(decoded)) {
     Block* block;
     {
       const std::lock_guard lock(mutex_);

@@ -85,8 +85,16 @@ class TokenRelay {
 
   void Start();
 
-  // A cleared block to decode into: a spare one, or a new one.
+  // A cleared block to decode into: a spare one, or a new one (under mutex_).
   LineBlock TakeSpare();
+  // Decoding is shared: the walk, rather than wait for a batch, decodes up to kDecodedAhead
+  // blocks ahead of the preparing thread, which decodes the others itself. The preparation
+  // takes more than the walk, so this evens out the two threads' work.
+  static constexpr size_t kDecodedAhead = 2;
+  bool CanDecodeAhead() const;  // under mutex_
+  bool DecodeNext(std::unique_lock<std::mutex>& lock, LineBlock& block);
+  void DecodeAhead(std::unique_lock<std::mutex>& lock);
+  bool NextDecoded(LineBlock& block);
   // Keeps the block as a spare, or frees it (outside the lock, into `freed`).
   void Recycle(LineBlock&& block, LineBlock& freed);
   void CountHeld(size_t addedUnits, size_t removedUnits);
@@ -95,6 +103,9 @@ class TokenRelay {
   LineSource* source_ = nullptr;  // where they come from, a block at a time into blocks_
   std::deque<Block> blocks_;      // blocks not yet dropped (under mutex_)
   std::vector<LineBlock> spares_;  // (under mutex_)
+  std::deque<LineBlock> decoded_;  // decoded ahead by the walk, not yet cut (under mutex_)
+  bool decoding_ = false;          // a thread is in source_->NextLines (under mutex_)
+  bool sourceDone_ = false;        // it has given its last lines (under mutex_)
   size_t unitsHeld_ = 0;          // code units in blocks_ and spares_ (under mutex_)
   size_t mostUnitsHeld_ = 0;      // (under mutex_)
   size_t takingBatch_ = kNoBatch;  // the batch the block being cut last gave a token to
