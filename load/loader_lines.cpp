@@ -48,6 +48,18 @@ size_t BlockEnd(std::string_view bytes) {
   return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
 }
 
+// Room in a block for the text of `bytes` more bytes: no code page decoded a block at a time
+// gives more code units than bytes. A block's memory comes from the heap of whichever thread
+// decodes; a large one (a line of many megabytes) is asked to lie in huge pages.
+void ReserveForBytes(LineBlock& block, size_t bytes) {
+  constexpr size_t kHugePagesFrom = size_t{4} << 20;
+  Text& text = block.text();
+  const size_t capacity = text.capacity();
+  text.reserve(text.size() + bytes);
+  if (text.capacity() != capacity && text.capacity() * sizeof(char16_t) >= kHugePagesFrom)
+    AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
+}
+
 // Where the lines go: each into a text of its own, or back to back into a block.
 void AddUtf8Line(std::string_view bytes, StringList& lines) { AppendFromUtf8(bytes, lines.emplace_back()); }
 
@@ -78,6 +90,7 @@ void AddDecodedLines(std::string_view bytes, int codePage, StringList& lines) {
 
 // Decoded into the block's own text, whose memory serves block after block.
 void AddDecodedLines(std::string_view bytes, int codePage, LineBlock& block) {
+  ReserveForBytes(block, bytes.size());
   Text& text = block.text();
   const size_t from = text.size();
   AppendDecoded(bytes, codePage, text);
@@ -124,8 +137,7 @@ bool LineDecoder::Next(Lines& lines) {
 template <class Lines>
 void LineDecoder::DecodeUtf8Block(Lines& lines) {
   const std::string_view block = bytes_.substr(0, BlockEnd(bytes_));
-  // A UTF-8 text never has more code units than bytes: one allocation at most for the block.
-  if constexpr (std::is_same_v<Lines, LineBlock>) lines.text().reserve(lines.text().size() + block.size());
+  if constexpr (std::is_same_v<Lines, LineBlock>) ReserveForBytes(lines, block.size());
   size_t start = 0;
   while (start < block.size()) {
     const size_t end = std::min(FindEitherByte(bytes_, start, '\r', '\n'), bytes_.size());
