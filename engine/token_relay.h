@@ -26,10 +26,10 @@ namespace quillet {
 // every token taken from it, so that a large document's text and its output are not held
 // whole at the same time.
 // From a LineSource, the relay decodes the lines itself, a block at a time, and always lets
-// each block go once the walk has read its tokens: a few are kept to decode the next lines
-// into, so that a large document's text is not allocated and freed line by line.
-// Batches are large and the threads wake each other only when the other waits: the
-// preparing thread, finding every batch full, sleeps until half of them are free.
+// each block go once the walk has read its tokens: up to kSpareBlocks are kept to decode the
+// next lines into, so that a large document's text is not allocated and freed line by line.
+// The threads wake each other only when the other waits: the preparing thread, finding
+// every batch full, sleeps until half of them are free.
 class TokenRelay {
  public:
   TokenRelay(StringList& lines, const ConvertSettings& settings, bool giveBackLines);
@@ -106,7 +106,7 @@ class TokenRelay {
   std::deque<LineBlock> decoded_;  // decoded ahead by the walk, not yet cut (under mutex_)
   bool decoding_ = false;          // a thread is in source_->NextLines (under mutex_)
   bool sourceDone_ = false;        // it has given its last lines (under mutex_)
-  size_t unitsHeld_ = 0;          // code units in blocks_ and spares_ (under mutex_)
+  size_t unitsHeld_ = 0;          // code units in blocks_, decoded_ and spares_ (under mutex_)
   size_t mostUnitsHeld_ = 0;      // (under mutex_)
   size_t takingBatch_ = kNoBatch;  // the batch the block being cut last gave a token to
   const bool giveBackLines_;
