@@ -2,6 +2,7 @@
 #include "codec/codepage.h"
 
 #include "codec/codepage_internal.h"
+#include "util/stand_ins.h"
 
 namespace quillet {
 
@@ -14,6 +15,27 @@ constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
   if (bytes.starts_with(mark)) bytes.remove_prefix(mark.size());
   return bytes;
+}
+
+std::u16string_view StandInOf(char16_t c) {
+  return MayHaveJapaneseStandIn(c) ? JapaneseStandIn(c) : std::u16string_view();
+}
+
+// `text` with the Japanese stand-ins in place of the characters they stand for, built in
+// `storage` only when it has such characters.
+std::u16string_view WithStandIns(std::u16string_view text, std::u16string& storage) {
+  size_t i = 0;
+  while (i < text.size() && StandInOf(text[i]).empty()) ++i;
+  if (i == text.size()) return text;
+  storage.assign(text.substr(0, i));
+  for (; i < text.size(); ++i) {
+    const std::u16string_view standIn = StandInOf(text[i]);
+    if (standIn.empty())
+      storage += text[i];
+    else
+      storage += standIn;
+  }
+  return storage;
 }
 
 }  // namespace
@@ -47,6 +69,8 @@ std::u16string DecodeDefault(std::string_view bytes) {
 std::string EncodeText(std::u16string_view text, int codePage) {
   using namespace codepage;
   std::string bytes;
+  std::u16string withStandIns;
+  if (codePage != 65001 && codePage != 1200) text = WithStandIns(text, withStandIns);
   switch (codePage) {
     case 65001:
       bytes = kUtf8Mark;
