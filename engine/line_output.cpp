@@ -73,6 +73,15 @@ __m128i InRange(__m128i units, uint16_t low, uint16_t high) {
 }
 #endif
 
+// Whether a line holds nothing but spaces: blanks, tabs and ideographic spaces, and the
+// no-break, en and em spaces that references such as "&nbsp;" give (a paragraph of one
+// "&nbsp;" is an empty line, whatever the output encoding).
+bool IsBlankLine(TextView line) {
+  for (char16_t c : line)
+    if (!IsBlankChar(c) && c != u'\u00A0' && c != u'\u2002' && c != u'\u2003') return false;
+  return true;
+}
+
 // Lines from this length on are moved to the output rather than copied. Shorter ones are
 // copied, which leaves LineBuf its room for the next line and the copy no unused room.
 constexpr size_t kLongLine = size_t{64} << 10;
@@ -141,7 +150,7 @@ void Converter::FlushLine() {
     LineBuf.insert(0, size_t(indent), u' ');
     width += indent;  // spaces take a column each
   }
-  bool blank = IsBlank(LineBuf);
+  bool blank = IsBlankLine(LineBuf);
   if (ForceCr) {
     // Pieces of at least LineWidth columns (one more when a wide character ends them);
     // the remaining width is kept as a running total so long lines cost one pass.
