@@ -17,24 +17,20 @@ std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
   return bytes;
 }
 
-std::u16string_view StandInOf(char16_t c) {
-  return MayHaveJapaneseStandIn(c) ? JapaneseStandIn(c) : std::u16string_view();
-}
-
 // `text` with the Japanese stand-ins in place of the characters they stand for, built in
 // `storage` only when it has such characters.
 std::u16string_view WithStandIns(std::u16string_view text, std::u16string& storage) {
-  size_t i = 0;
-  while (i < text.size() && StandInOf(text[i]).empty()) ++i;
-  if (i == text.size()) return text;
-  storage.assign(text.substr(0, i));
-  for (; i < text.size(); ++i) {
-    const std::u16string_view standIn = StandInOf(text[i]);
-    if (standIn.empty())
-      storage += text[i];
-    else
-      storage += standIn;
+  size_t at = FindJapaneseStandIn(text, 0);
+  if (at == std::u16string_view::npos) return text;
+  storage.clear();
+  storage.reserve(text.size() + 64);  // most stand-ins are one unit, "(c)" and "(R)" three
+  size_t done = 0;
+  for (; at != std::u16string_view::npos; at = FindJapaneseStandIn(text, done)) {
+    storage.append(text.substr(done, at - done));
+    storage += JapaneseStandIn(text[at]);
+    done = at + 1;
   }
+  storage.append(text.substr(done));
   return storage;
 }
 

@@ -139,23 +139,26 @@ void Converter::FlushLine() {
     LineBuf.clear();
     return;
   }
-  int width = DisplayWidth(LineBuf);
-  if (!AlignStack.empty() && width > 0 && width < LineWidth) {
+  // The line is measured only for a centred or right-aligned line and for forced breaks.
+  int width = -1;
+  if (!AlignStack.empty()) {
     const Text& align = AlignStack.back();
-    int indent = 0;
-    if (EqualsAsciiNoCase(align, u"center"))
-      indent = (LineWidth - width) / 2;
-    else if (EqualsAsciiNoCase(align, u"right"))
-      indent = LineWidth - width;
-    LineBuf.insert(0, size_t(indent), u' ');
-    width += indent;  // spaces take a column each
+    const bool center = EqualsAsciiNoCase(align, u"center");
+    if (center || EqualsAsciiNoCase(align, u"right")) {
+      width = DisplayWidth(LineBuf);
+      if (width > 0 && width < LineWidth) {
+        const int indent = center ? (LineWidth - width) / 2 : LineWidth - width;
+        LineBuf.insert(0, size_t(indent), u' ');
+        width += indent;  // spaces take a column each
+      }
+    }
   }
   bool blank = IsBlankLine(LineBuf);
   if (ForceCr) {
     // Pieces of at least LineWidth columns (one more when a wide character ends them);
     // the remaining width is kept as a running total so long lines cost one pass.
     TextView rest(LineBuf);
-    long long restWidth = width;
+    long long restWidth = width >= 0 ? width : DisplayWidth(LineBuf);
     while (restWidth > LineWidth && !rest.empty()) {
       size_t length = 0;
       int pieceWidth = 0;

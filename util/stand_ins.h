@@ -2,6 +2,7 @@
 // EUC-JP, ISO-2022-JP) lack: what a text written in one of them holds in their place.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace quillet {
@@ -25,5 +26,9 @@ constexpr std::u16string_view JapaneseStandIn(char16_t c) {
     default: return {};
   }
 }
+
+// Position of the first character at or after `from` that has a stand-in; npos when there is
+// none. Eight code units are looked at a time, so a text without them costs little.
+size_t FindJapaneseStandIn(std::u16string_view text, size_t from);
 
 }  // namespace quillet

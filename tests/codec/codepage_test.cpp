@@ -76,6 +76,14 @@ TEST(CodePageTest, JapaneseCodePagesWriteStandInsForTypography) {
   EXPECT_EQ(DecodeBytes(EncodeText(text, 50220), 50220), u"a b c\u3000d(c)(R)-\uFF0D\u2015");
   EXPECT_EQ(DecodeBytes(EncodeText(text, 65001), 65001), text);
   EXPECT_EQ(DecodeBytes(EncodeText(text, 1200), 1200), text);
+  // A stand-in at every position of a longer text, which is searched eight units at a time.
+  for (size_t at = 0; at <= 24; ++at) {
+    std::u16string withMark = u"日本語のテキストと英語 text の見本です。とても短い";
+    std::u16string withStandIn = withMark;
+    withMark.insert(at, u"\u00AE");
+    withStandIn.insert(at, u"(R)");
+    EXPECT_EQ(EncodeText(withMark, 932), EncodeText(withStandIn, 932)) << at;
+  }
 }
 
 TEST(CodePageTest, LoneSurrogates) {
