@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/line_breaker.h"
 #include "engine/settings.h"
 #include "util/string_list.h"
 #include "util/text.h"
@@ -20,6 +21,7 @@ namespace quillet {
 
 class LineSource;
 class RuleList;
+struct ColumnTable;
 
 // UL/OL nesting levels that have their own counter and style. Deeper levels share the
 // slot of the deepest one (see lists.cpp).
@@ -77,6 +79,7 @@ struct RunState {
   std::array<int, kMaxListLevels + 1> ListCounters{};     // [level]: next number, -1 for UL
   std::array<char16_t, kMaxListLevels + 1> ListStyles{};  // [level]: numbering style of an OL
   Text LinkAddr;              // address written at the end of the open link
+  std::shared_ptr<ColumnTable> Columns;  // the table being noted for aligned columns
 };
 
 class Converter : public ConvertSettings {
@@ -163,6 +166,10 @@ class Converter : public ConvertSettings {
   void HandleLineEnd();
   void FinishDocument(const RuleList* rules);
   void LimitBlankLines();
+  // Emits `line` broken at the line-break opportunities that fit LineWidth (FrcCrKinsoku).
+  void EmitWordWrapped(TextView line);
+
+  LineBreaker breaker_;  // opens ICU at the first line broken by words
 };
 
 // Columns a text takes: its size in bytes in code page 932. One column for U+0000..U+0080,

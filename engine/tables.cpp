@@ -1,7 +1,9 @@
-// Tables are flattened: each row becomes one line whose cells are joined by CellSepStr.
+// Tables are flattened: each row becomes one line whose cells are joined by CellSepStr;
+// with TableAlign the columns are then padded (column_table.cpp).
 #include <algorithm>
 #include <array>
 
+#include "engine/column_table.h"
 #include "engine/handlers.h"
 
 namespace quillet {
@@ -16,31 +18,35 @@ void HandleTable(Converter& cv, TextView, TextView) {
   cv.PushAlign(u"");
   ++cv.Run.TableDepth;
   cv.Run.SkipBlank = false;
+  if (cv.TableAlign && !cv.Markdown) StartColumns(cv);
 }
 
 // A stray end tag must not drive the depth below zero: paragraphs would then take the
 // document for a table and lose their alignment for good.
 void HandleTableEnd(Converter& cv, TextView, TextView) {
-  cv.FlushLine();
+  FlushTableLine(cv);
+  FinishColumns(cv);
   cv.PopAlign();
   cv.Run.TableDepth = std::max(0, cv.Run.TableDepth - 1);
 }
 
-void HandleLineEnd(Converter& cv, TextView, TextView) { cv.FlushLine(); }
+void HandleLineEnd(Converter& cv, TextView, TextView) { FlushTableLine(cv); }
 
 void HandleRow(Converter& cv, TextView, TextView) {
   cv.Run.RowStart = true;
-  cv.FlushLine();
+  FlushTableLine(cv);
 }
 
 // The first cell of a row gets no separator, nor does a cell while the line is empty, so
 // leading empty cells vanish and empty cells in the middle keep their separators.
 void HandleCell(Converter& cv, TextView, TextView) {
+  const size_t before = cv.LineBuf.size();
   if (cv.Run.RowStart) {
     cv.Run.RowStart = false;
   } else if (!cv.LineBuf.empty()) {
     cv.LineBuf += cv.CellSepStr;
   }
+  if (cv.Run.Columns) NoteCell(cv, before);
 }
 
 constexpr std::array kTableHandlers{

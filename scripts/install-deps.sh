@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
   libcurl4-openssl-dev
+  # ICU: headers for the line iterator that breaks lines by words (opened at run time).
+  libicu-dev
   cmark
   qt6-base-dev
   # The window: its X11 class set through xcb, and a Japanese font for its texts.

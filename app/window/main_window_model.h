@@ -40,6 +40,7 @@ class MainWindowModel {
   EditControl LnWidEdit;
   UpDownControl LnWidUpDown;
   CheckControl FrcCrCheck;
+  CheckControl KinsokuCheck;  // needs FrcCrCheck
   EditControl BlkLmtEdit;
   UpDownControl BlkLmtUpDown;
   CheckControl PstHdrCheck;
@@ -49,6 +50,7 @@ class MainWindowModel {
   EditControl IndentEdit, MarkEdit;
   CheckControl ZenNoCheck;
   EditControl CelSepEdit;
+  CheckControl TblAlgnCheck;
   CheckControl AltCheck, ImgSrcCheck;
   EditControl DefAltEdit, AltBraEdit, AltKetEdit;
   CheckControl LinkCheck, ExtLnkCheck, LinkCrCheck;
