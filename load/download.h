@@ -1,6 +1,7 @@
 // Downloading one http or https address into a file, and the connection check before it.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,14 @@ struct DownloadOptions {
   // Called now and then while a transfer runs or waits, at least once a second: a window
   // repaints itself there, so that a slow server never leaves it dead. Null: nothing.
   void (*WhileWaiting)() = nullptr;
+  // When set and true, the transfer ends at once as one that could not be fetched: a job
+  // that stops does not wait for the downloads its workers started. Null: never.
+  const std::atomic<bool>* Stop = nullptr;
 };
 
-// The options LoadDocument downloads with. Tests shorten the time-outs here.
+// The options LoadDocument downloads with on the calling thread. Tests shorten the time-outs
+// here; a job's worker thread starts from a copy of its job's, without WhileWaiting (only the
+// window's own thread may repaint it).
 DownloadOptions& LoaderDownloadOptions();
 
 enum class DownloadStatus {
@@ -24,7 +30,8 @@ enum class DownloadStatus {
   kNotConnected,  // no network interface is up
   kNoSession,     // the HTTP client could not be set up
   kCannotOpen,    // the address could not be fetched: bad address, other scheme,
-                  // no connection to the server, a TLS failure, a stall, a broken transfer
+                  // no connection to the server, a TLS failure, a stall, a broken transfer,
+                  // or the caller's Stop
 };
 
 // Fetches `url` (UTF-8) with the agent name "Quillet", the proxies the environment

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Many documents: the shared corpus repeated under distinct names (30 copies, 10,170
+# documents) converted into a folder of text files
+#   - by one quillet job, with one worker and with all of them (and with BASE, an older
+#     quillet, for the same job side by side),
+#   - one process per document: quillet, and `links -dump`, in a shell loop,
+#   - through GNU parallel with as many jobs as cores: `links -dump`, `quillet --batch` given
+#     each file, and `quillet --batch -` reading it on standard input,
+# and the peak memory of one job over a list of 100,000 entries. Run by hand; it takes
+# several minutes, mostly for the runs of one process per document.
+#
+#   bench/batch.sh
+#
+# Prints a Markdown table: wall time, documents per second, CPU time, peak memory of the
+# largest process, and the speed against `links -dump` one process per document.
+#
+# Environment: COPIES (copies of the corpus; default 30), ENTRIES (entries of the long list;
+# default 100000), LIMIT (seconds allowed to one run; default 1800), WORK (scratch folder;
+# default /tmp/quillet-batch), QUILLET (a quillet program to measure instead of building
+# one), BASE (an older quillet program to measure beside it), CORPUS (the shared corpus;
+# default ../shared/corpus beside the repository).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+corpus="${CORPUS:-$root/../shared/corpus}"
+export LC_ALL=C.UTF-8
+export LIMIT=${LIMIT:-1800}
+export WORK=${WORK:-/tmp/quillet-batch}
+COPIES=${COPIES:-30}
+ENTRIES=${ENTRIES:-100000}
+CORES=$(nproc)
+
+# shellcheck source=bench/bench_common.sh
+source "$root/bench/bench_common.sh"
+say() { printf 'batch: %s\n' "$*" >&2; }
+
+for tool in links parallel iconv; do
+  command -v "$tool" >/dev/null || { say "$tool is missing (apt-get install links parallel)"; exit 2; }
+done
+mkdir -p "$WORK"
+build_tools
+: >"$WORK/errors.log"
+
+# ---------------------------------------------------------------------------------------
+# The documents: COPIES symbolic links to each corpus page, named NN-<its path>.html, and
+# the same to a UTF-8 copy of it for links, which knows none of the Japanese encodings and
+# is told to read UTF-8.
+
+make_batch() {
+  local batch="$WORK/batch" utf8="$WORK/batch-utf8" copies="$WORK/utf8" file enc name k
+  rm -rf "$batch" "$utf8" "$copies"
+  mkdir -p "$batch" "$utf8" "$copies"
+  while IFS=$'\t' read -r file enc _; do
+    [[ $file == *.html ]] || continue
+    name=${file//\//_}
+    iconv -f "$enc" -t UTF-8 "$corpus/$file" >"$copies/$name" 2>/dev/null || cp "$corpus/$file" "$copies/$name"
+    for ((k = 0; k < COPIES; k++)); do
+      ln -s "$corpus/$file" "$batch/$(printf '%02d' "$k")-$name"
+      ln -s "$copies/$name" "$utf8/$(printf '%02d' "$k")-$name"
+    done
+  done < <(tail -n +2 "$corpus/manifest.tsv")
+  DOCUMENTS=$(find "$batch" -name '*.html' | wc -l)
+}
+
+# ENTRIES links for the long list, round the corpus.
+make_long_list() {
+  local list="$WORK/list" files=() i
+  rm -rf "$list"
+  mkdir -p "$list"
+  mapfile -t files < <(find "$WORK/batch" -name '00-*.html' | sort)
+  for ((i = 0; i < ENTRIES; i++)); do ln -s "${files[i % ${#files[@]}]}" "$list/$i.html"; done
+}
+
+# ---------------------------------------------------------------------------------------
+# One measurement: RUN label command... ; the command's figures go to RESULTS.
+
+RESULTS="$WORK/results"
+run() {
+  local label=$1 figures
+  shift
+  rm -rf "$WORK/out"
+  mkdir -p "$WORK/out"
+  say "$label"
+  figures=$("$RUNSTAT" "$LIMIT" /dev/null "$@" 2>>"$WORK/errors.log" </dev/null)
+  local outputs
+  outputs=$(find "$WORK/out" -type f | wc -l)
+  printf '%s\t%s %s\n' "$label" "$figures" "$outputs" >>"$RESULTS"
+}
+
+make_batch
+say "$DOCUMENTS documents; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+: >"$RESULTS"
+B="$WORK/batch" U="$WORK/batch-utf8" O="$WORK/out"
+export B U O QUILLET_BIN
+
+run "quillet, one job, 1 worker" "$QUILLET_BIN" -j1 "-O$O/x.txt" "$B"
+run "quillet, one job, $CORES workers" "$QUILLET_BIN" "-j$CORES" "-O$O/x.txt" "$B"
+if [[ -n ${BASE:-} ]]; then
+  run "older quillet ($(basename "$(dirname "$(realpath "$BASE")")")), one job" "$(realpath "$BASE")" "-O$O/x.txt" "$B"
+fi
+run "quillet, one process per document" bash -c 'for f in "$B"/*.html; do n=${f##*/}; "$QUILLET_BIN" "-O$O/${n%.html}.txt" "$f"; done'
+run "links -dump, one process per document" bash -c \
+  'for f in "$U"/*.html; do n=${f##*/}; links -dump -codepage utf-8 -html-assume-codepage utf-8 -html-hard-assume 1 "$f" >"$O/${n%.html}.txt"; done'
+run "parallel -j$CORES links -dump" bash -c "find \"\$U\" -name '*.html' -print0 | parallel -0 -j$CORES \
+  'links -dump -codepage utf-8 -html-assume-codepage utf-8 -html-hard-assume 1 {} > \$O/{/.}.txt'"
+run "parallel -j$CORES quillet --batch" bash -c "find \"\$B\" -name '*.html' -print0 | parallel -0 -j$CORES \
+  '\$QUILLET_BIN --batch -O\$O/{/.}.txt {}'"
+run "parallel -j$CORES quillet --batch -" bash -c "find \"\$B\" -name '*.html' -print0 | parallel -0 -j$CORES \
+  '\$QUILLET_BIN --batch - < {} > \$O/{/.}.txt'"
+
+make_long_list
+# The long list's texts go to standard output, where only the last one is written: the
+# figure is the memory of the job, not of 100,000 files.
+L="$WORK/list"
+run "quillet, $ENTRIES entries, 1 worker" "$QUILLET_BIN" -j1 "$L"
+run "quillet, $ENTRIES entries, $CORES workers" "$QUILLET_BIN" "-j$CORES" "$L"
+if [[ -n ${BASE:-} ]]; then run "older quillet, $ENTRIES entries" "$(realpath "$BASE")" "$L"; fi
+say "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# ---------------------------------------------------------------------------------------
+# The table.
+
+awk -F'\t' -v docs="$DOCUMENTS" -v entries="$ENTRIES" '
+  { split($2, f, " "); label[NR] = $1; wall[NR] = f[1]; cpu[NR] = f[2]; rss[NR] = f[3]; rc[NR] = f[4]; outs[NR] = f[5]
+    if ($1 ~ /^links -dump, one process/) links = f[1] }
+  END {
+    print "| run | documents | wall | documents/s | CPU | peak (largest process) | vs links per document |"
+    print "|---|---:|---:|---:|---:|---:|---:|"
+    for (i = 1; i <= NR; i++) {
+      n = label[i] ~ /entries/ ? entries : docs
+      speed = (label[i] ~ /entries/ || links == "") ? "" : sprintf("%.1f×", links / wall[i])
+      note = rc[i] != 0 ? sprintf(" (status %d)", rc[i]) : ""
+      printf "| %s%s | %d | %.1f s | %.0f | %.1f s | %.1f MB | %s |\n", label[i], note, n, wall[i], n / wall[i], cpu[i], rss[i] / 1024, speed
+    }
+  }' "$RESULTS"
+[[ -s $WORK/errors.log ]] && say "messages of the runs: $WORK/errors.log ($(wc -l <"$WORK/errors.log") lines)"
+exit 0
