@@ -31,14 +31,21 @@ void AppendLines(StringList& to, StringList&& lines) {
 }  // namespace
 
 DocumentFeed::DocumentFeed(const JobWindow& window, Platform& platform, Converter& cv, const RuleList& rules,
-                           bool join, int workers, std::function<void()> whileWaiting)
-    : window_(window), platform_(platform), cv_(cv), rules_(rules), join_(join), whileWaiting_(std::move(whileWaiting)) {
+                           bool join, int workers, OutputFolderOf outputFolderOf, std::function<void()> whileWaiting)
+    : window_(window),
+      platform_(platform),
+      cv_(cv),
+      rules_(rules),
+      join_(join),
+      outputFolderOf_(std::move(outputFolderOf)),
+      whileWaiting_(std::move(whileWaiting)) {
   if (workers > 1) workers_.emplace(workers, cv_, rules_);
 }
 
 DocumentFeed::~DocumentFeed() = default;
 
 bool DocumentFeed::ConvertNext(const Text& item) {
+  output_.reset();
   if (workers_) return TakeFromWorkers();
   DocumentTask task{item, nullptr};
   if (item == kStandardInputItem) task.bytes = ReadStandardInput();
@@ -58,11 +65,12 @@ bool DocumentFeed::TakeFromWorkers() {
   ConvertedDocument document = workers_->TakeNext(whileWaiting_);
   SubmitAhead();
   const bool guessedWrong = document.askedEarlierOutput && document.earlierOutput != !cv_.OutLines.empty();
-  if (pending.inputRewritten || guessedWrong) return ConvertHere({pending.item, pending.bytes, false});
+  if (pending.inputRewritten || guessedWrong) return ConvertHere({pending.item, pending.bytes});
   if (document.error) std::rethrow_exception(document.error);
   if (!document.loaded) return false;
   AppendLines(cv_.OutLines, std::move(document.lines));
   cv_.Title = std::move(document.title);
+  output_ = std::move(document.output);
   return true;
 }
 
@@ -73,6 +81,7 @@ void DocumentFeed::SubmitAhead() {
     // The first document of a joined output comes first; any later one most likely follows
     // the lines of those before it.
     task.earlierOutput = join_ && submitted_ > 0;
+    if (outputFolderOf_) task.outputFolder = outputFolderOf_(task.item);
     pending_.push_back({task.item, task.earlierOutput ? task.bytes : nullptr});
     workers_->Submit(std::move(task));
     ++submitted_;

@@ -123,6 +123,8 @@ void DocumentWorkers::Work(int worker) {
     document.earlierOutput = cv.EarlierOutput = slot->task.earlierOutput;
     try {
       document.loaded = LoadAndConvert(cv, slot->task, rules_);
+      if (document.loaded && slot->task.outputFolder)
+        document.output = PendingOutput::Write(cv.OutLines, cv.OutputCodePage, *slot->task.outputFolder);
       document.lines = std::move(cv.OutLines);
       document.title = std::move(cv.Title);
       document.askedEarlierOutput = document.loaded && cv.Run.AskedEarlierOutput;

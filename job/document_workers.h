@@ -14,11 +14,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/settings.h"
+#include "job/output_writer.h"
 #include "load/download.h"
 #include "util/string_list.h"
 #include "util/text.h"
@@ -37,6 +39,9 @@ struct DocumentTask {
   // For a joined output: lines of earlier documents come before this one's (a guess when the
   // job has none yet; ConvertedDocument tells whether the result depended on it).
   bool earlierOutput = false;
+  // When each document is written to a file of its own: the folder of that file, where the
+  // worker writes the output ahead, to be named by the job.
+  std::optional<Text> outputFolder = std::nullopt;
 };
 
 // A document as a worker left it for the job.
@@ -47,6 +52,7 @@ struct ConvertedDocument {
   std::exception_ptr error;     // what loading or converting threw; the rest is then empty
   bool earlierOutput = false;   // the task's value
   bool askedEarlierOutput = false;  // whether `lines` depend on it
+  std::optional<PendingOutput> output;  // written into the task's output folder
 };
 
 // Loads the task's document into `cv` and converts it as a job does (the source lines given

@@ -49,7 +49,14 @@ class Job {
   // Esc, is ever written.
   void ConvertAll() {
     const int workers = WorkerCount(settings_.workers, window_.ItemCount());
-    feed_.emplace(window_, platform_, cv_, rules_, settings_.join, workers, [this] { WhileWaiting(); });
+    DocumentFeed::OutputFolderOf outputFolderOf;
+    if (settings_.naming.Destination != 0 && !SingleOutput()) {
+      outputFolderOf = [this](const Text& item) {
+        return PerDocumentFolder(item, settings_.naming.Destination, settings_.naming.OutputFolder);
+      };
+    }
+    feed_.emplace(window_, platform_, cv_, rules_, settings_.join, workers, std::move(outputFolderOf),
+                  [this] { WhileWaiting(); });
     for (int i = 0; i < window_.ItemCount(); ++i) {
       platform_.ProcessMessages();
       StopOnEscape();
@@ -87,7 +94,10 @@ class Job {
     const JobNaming& n = settings_.naming;
     const Text path = PerDocumentPath(item, cv_.Title, n.Destination, n.OutputFolder, n.FileExt, n.TitleToName,
                                       n.AddSerialNo, n.Title);
-    Write(path);
+    // A worker may have written the output already; it only needs its name now.
+    std::optional<PendingOutput> written = feed_->TakeOutput();
+    if (!(written ? written->Place(path) : WriteOutput(cv_, path)))
+      throw JobError(messages::kSaveFailed + Text(u"\r\n") + path);
     feed_->NoteWritten(path);
   }
 
