@@ -62,12 +62,13 @@ make_batch() {
   DOCUMENTS=$(find "$batch" -name '*.html' | wc -l)
 }
 
-# ENTRIES links for the long list, round the corpus.
+# ENTRIES links for the long list, round the 50 smallest corpus pages: the list's length is
+# what is measured, not the text it holds.
 make_long_list() {
   local list="$WORK/list" files=() i
   rm -rf "$list"
   mkdir -p "$list"
-  mapfile -t files < <(find "$WORK/batch" -name '00-*.html' | sort)
+  mapfile -t files < <(find -L "$WORK/batch" -name '00-*.html' -printf '%s %p\n' | sort -n | head -50 | cut -d' ' -f2-)
   for ((i = 0; i < ENTRIES; i++)); do ln -s "${files[i % ${#files[@]}]}" "$list/$i.html"; done
 }
 

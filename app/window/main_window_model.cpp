@@ -20,14 +20,13 @@ namespace {
 constexpr TextView kWorkersKey = u"Workers";
 
 // The value of "-j": the digits after it ("-j4"), else the next argument when that is all
-// digits ("-j 4", which is then no input), else 0, as many as the machine has cores.
-int ReadWorkersSwitch(TextView attached, const StringList& args, size_t& at) {
-  std::optional<int> value = ParseWorkerCount(attached);
-  if (attached.empty() && at + 1 < args.size()) {
-    value = ParseWorkerCount(TrimControls(args[at + 1]));
-    if (value) ++at;
-  }
-  return value.value_or(0);
+// digits ("-j 4", which is then no input), else 0, as many as the machine has cores. Nothing
+// when other characters follow it: the switch is then ignored, as unknown ones are.
+std::optional<int> ReadWorkersSwitch(TextView attached, const StringList& args, size_t& at) {
+  if (!attached.empty()) return ParseWorkerCount(attached);
+  const std::optional<int> next = at + 1 < args.size() ? ParseWorkerCount(TrimControls(args[at + 1])) : std::nullopt;
+  if (next) ++at;
+  return next.value_or(0);
 }
 
 Text ReadyText(int count) {
@@ -172,7 +171,7 @@ MainWindowModel::CommandLine MainWindowModel::ReadCommandLine(const StringList& 
       } else if (arg[1] == u'I' || arg[1] == u'i') {
         line.settingsFile = rest;
       } else if (arg[1] == u'j') {
-        line.workers = ReadWorkersSwitch(rest, args, at);
+        if (std::optional<int> workers = ReadWorkersSwitch(rest, args, at)) line.workers = workers;
       }
       continue;
     }

@@ -17,6 +17,8 @@
 #include "fake_platform.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_dir.h"
+#include "job/document_workers.h"
+#include "util/string_list.h"
 #include "util/utf.h"
 
 namespace quillet {
@@ -348,6 +350,37 @@ TEST_F(ParallelJobTest, ATypedOrGivenNameWinsOverTheTitle) {
     EXPECT_TRUE(fs::exists(JobFolder() / "out.txt"));
     EXPECT_FALSE(fs::exists(JobFolder() / "Title A.txt"));
     fs::remove(JobFolder() / "out.txt");
+  }
+}
+
+// The number of workers: "Workers" of [General] in the main settings file, unless -j says
+// otherwise; "-j" takes its number attached or as the next argument, which is then no input.
+TEST_F(ParallelJobTest, WorkersComeFromTheMainSettingsOrTheCommandLine) {
+  fs::create_directories(JobFolder());
+  const Text page = FromUtf8((JobFolder() / "page.html").string());
+  std::ofstream(ToUtf8(page), std::ios::binary) << "<p>text";
+  const Text mainSettings = FromUtf8(dir_.MakeDir("config") + "/main.INI");
+  std::ofstream(ToUtf8(mainSettings), std::ios::binary) << "[General]\r\nWorkers=3\r\n";
+  const struct {
+    StringList args;
+    int workers;
+    StringList items;
+  } cases[] = {
+      {{page}, 3, {page}},
+      {{page, u"-j5"}, 5, {page}},
+      {{u"-j", u"2", page}, 2, {page}},
+      {{u"-j", page}, 0, {page}},
+      {{page, u"-j"}, 0, {page}},
+      {{page, u"-j999"}, kMostWorkers, {page}},
+      {{page, u"-jx"}, 3, {page}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(JoinLines(c.args, u" ")));
+    JobPlatform platform;
+    MainWindowModel model(platform);
+    model.FormCreate(c.args, mainSettings, MainWindowModel::UnattendedStart::kNever);
+    EXPECT_EQ(model.Workers, c.workers);
+    EXPECT_EQ(model.HtmFileList.items, c.items);
   }
 }
 
