@@ -34,6 +34,7 @@ CORES=$(nproc)
 source "$root/bench/bench_common.sh"
 say() { printf 'batch: %s\n' "$*" >&2; }
 
+[[ -f $corpus/manifest.tsv ]] || { say "no corpus at $corpus (set CORPUS)"; exit 2; }
 for tool in links parallel iconv; do
   command -v "$tool" >/dev/null || { say "$tool is missing (apt-get install links parallel)"; exit 2; }
 done
@@ -47,29 +48,41 @@ build_tools
 # is told to read UTF-8.
 
 make_batch() {
-  local batch="$WORK/batch" utf8="$WORK/batch-utf8" copies="$WORK/utf8" file enc name k
+  local batch="$WORK/batch" utf8="$WORK/batch-utf8" copies="$WORK/utf8" file enc name
   rm -rf "$batch" "$utf8" "$copies"
   mkdir -p "$batch" "$utf8" "$copies"
   while IFS=$'\t' read -r file enc _; do
     [[ $file == *.html ]] || continue
     name=${file//\//_}
     iconv -f "$enc" -t UTF-8 "$corpus/$file" >"$copies/$name" 2>/dev/null || cp "$corpus/$file" "$copies/$name"
-    for ((k = 0; k < COPIES; k++)); do
-      ln -s "$corpus/$file" "$batch/$(printf '%02d' "$k")-$name"
-      ln -s "$copies/$name" "$utf8/$(printf '%02d' "$k")-$name"
-    done
-  done < <(tail -n +2 "$corpus/manifest.tsv")
+    printf '%s\t%s\n' "$corpus/$file" "$name"
+  done < <(tail -n +2 "$corpus/manifest.tsv") >"$WORK/pages.tsv"
+  # Thousands of links: one process makes them all.
+  python3 - "$WORK/pages.tsv" "$batch" "$utf8" "$copies" "$COPIES" <<'EOF'
+import os, sys
+pages, batch, utf8, copies, count = sys.argv[1:6]
+for line in open(pages, encoding="utf-8"):
+    source, name = line.rstrip("\n").split("\t")
+    for k in range(int(count)):
+        os.symlink(source, os.path.join(batch, "%02d-%s" % (k, name)))
+        os.symlink(os.path.join(copies, name), os.path.join(utf8, "%02d-%s" % (k, name)))
+EOF
   DOCUMENTS=$(find "$batch" -name '*.html' | wc -l)
 }
 
 # ENTRIES links for the long list, round the 50 smallest corpus pages: the list's length is
 # what is measured, not the text it holds.
 make_long_list() {
-  local list="$WORK/list" files=() i
+  local list="$WORK/list"
   rm -rf "$list"
   mkdir -p "$list"
-  mapfile -t files < <(find -L "$WORK/batch" -name '00-*.html' -printf '%s %p\n' | sort -n | head -50 | cut -d' ' -f2-)
-  for ((i = 0; i < ENTRIES; i++)); do ln -s "${files[i % ${#files[@]}]}" "$list/$i.html"; done
+  find -L "$WORK/batch" -name '00-*.html' -printf '%s %p\n' | sort -n | head -50 | cut -d' ' -f2- |
+    python3 -c '
+import os, sys
+files = [line.rstrip("\n") for line in sys.stdin]
+for i in range(int(sys.argv[2])):
+    os.symlink(files[i % len(files)], os.path.join(sys.argv[1], "%d.html" % i))
+' "$list" "$ENTRIES"
 }
 
 # ---------------------------------------------------------------------------------------
