@@ -19,8 +19,13 @@ std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
 }  // namespace
 
 std::u16string DecodeBytes(std::string_view bytes, int codePage) {
-  using namespace codepage;
   std::u16string text;
+  AppendDecoded(bytes, codePage, text);
+  return text;
+}
+
+void AppendDecoded(std::string_view bytes, int codePage, std::u16string& text) {
+  using namespace codepage;
   switch (codePage) {
     case 65001: DecodeUtf8(WithoutMark(bytes, kUtf8Mark), text); break;
     case 1200: DecodeUtf16(WithoutMark(bytes, kUtf16LeMark), false, text); break;
@@ -32,7 +37,6 @@ std::u16string DecodeBytes(std::string_view bytes, int codePage) {
     case 50220: DecodeIso2022Jp(bytes, text); break;
     default: DecodeWithIconv(bytes, Charset::kCp932, text); break;
   }
-  return text;
 }
 
 std::u16string DecodeDefault(std::string_view bytes) {

@@ -12,6 +12,8 @@ namespace quillet {
 // Decodes bytes of `codePage` to UTF-16. A leading byte-order mark of that encoding is
 // skipped; invalid bytes become U+FFFD and never fail. An unknown code page decodes as 932.
 std::u16string DecodeBytes(std::string_view bytes, int codePage);
+// The same, appended to `out` (whose memory a caller decoding block after block reuses).
+void AppendDecoded(std::string_view bytes, int codePage, std::u16string& out);
 
 // The loader's default decoding: a leading byte-order mark selects UTF-8, UTF-16LE or
 // UTF-16BE (and is dropped); without one the bytes are Shift_JIS (932).

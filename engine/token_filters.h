@@ -46,14 +46,21 @@ inline bool Within(TextView view, const Text& text) {
 class HiddenContentFilter {
  public:
   bool Drops(TextView token) {
-    // Every start marker begins with "<", which no text token does.
     const bool anyOpen = comments_.InRange() || scripts_.InRange() || noscripts_.InRange() || styles_.InRange();
-    if (!anyOpen && !token.starts_with(u'<')) return false;
+    if (!anyOpen && !MayStartRange(token)) return false;
     return comments_.Drops(token) || scripts_.Drops(token) || noscripts_.Drops(token) ||
            styles_.Drops(token);
   }
 
  private:
+  // Every start marker begins with "<" and "!", "S" or "N" (a letter in either case), which
+  // no text token and few tags do: most tokens need no marker compared.
+  static bool MayStartRange(TextView token) {
+    if (token.size() < 2 || token[0] != u'<') return false;
+    const char16_t second = UpperAsciiChar(token[1]);
+    return second == u'!' || second == u'S' || second == u'N';
+  }
+
   RangeFilter comments_{u"<!--", u"-->"};
   RangeFilter scripts_{u"<SCRIPT", u"</SCRIPT>"};
   RangeFilter noscripts_{u"<NOSCRIPT", u"</NOSCRIPT>"};

@@ -162,9 +162,9 @@ TEST(ConvertDocument, LinesFromASourceGiveTheSameOutput) {
   class Source final : public LineSource {
    public:
     explicit Source(StringList lines) : lines_(std::move(lines)) {}
-    bool NextLines(StringList& lines) override {
+    bool NextLines(LineBlock& lines) override {
       if (next_ == lines_.size()) return false;
-      for (const size_t end = std::min(lines_.size(), next_ + 3); next_ < end; ++next_) lines.push_back(lines_[next_]);
+      for (const size_t end = std::min(lines_.size(), next_ + 3); next_ < end; ++next_) lines.AddLine(lines_[next_]);
       return true;
     }
     size_t MostLines() const override { return lines_.size(); }
