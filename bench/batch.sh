@@ -112,6 +112,10 @@ run "quillet, one job, $CORES workers" "$QUILLET_BIN" "-j$CORES" "-O$O/x.txt" "$
 if [[ -n ${BASE:-} ]]; then
   run "older quillet ($(basename "$(dirname "$(realpath "$BASE")")")), one job" "$(realpath "$BASE")" "-O$O/x.txt" "$B"
 fi
+# The same job without files (the texts to standard output, of which only the last is
+# written): the conversion alone, without the disk's waits.
+run "quillet, one job to standard output, 1 worker" "$QUILLET_BIN" -j1 "$B"
+run "quillet, one job to standard output, $CORES workers" "$QUILLET_BIN" "-j$CORES" "$B"
 run "quillet, one process per document" bash -c 'for f in "$B"/*.html; do n=${f##*/}; "$QUILLET_BIN" "-O$O/${n%.html}.txt" "$f"; done'
 run "links -dump, one process per document" bash -c \
   'for f in "$U"/*.html; do n=${f##*/}; links -dump -codepage utf-8 -html-assume-codepage utf-8 -html-hard-assume 1 "$f" >"$O/${n%.html}.txt"; done'
