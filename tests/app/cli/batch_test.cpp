@@ -23,6 +23,15 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace quillet::testing;
 
+// A page whose download never completes: a run that fetches it stays until it is killed.
+std::string ServeStalledPage(HttpTestServer& server) {
+  CannedResponse stall;
+  stall.Body = Html("never complete");
+  stall.Stall = true;
+  server.Serve("/stall.html", stall);
+  return server.Url("/stall.html");
+}
+
 class BatchTest : public CliFixture {
  protected:
   // Starts every run at once and waits for them all.
@@ -51,11 +60,7 @@ class BatchTest : public CliFixture {
 TEST_F(BatchTest, TwentyRunsAtOnceBesideARunningQuillet) {
   // A Quillet that holds the single-instance lock for as long as its download stalls.
   HttpTestServer held;
-  CannedResponse stall;
-  stall.Body = Html("never complete");
-  stall.Stall = true;
-  held.Serve("/stall.html", stall);
-  ChildProcess running(kProgram, {held.Url("/stall.html")}, Options());
+  ChildProcess running(kProgram, {ServeStalledPage(held)}, Options());
   ASSERT_TRUE(WaitFor([&held] { return !held.Requests().empty(); }, 15s)) << "the running Quillet never asked";
   const std::optional<std::string> settingsBefore = MainSettingsBytes();
 
@@ -95,11 +100,7 @@ TEST_F(BatchTest, TwentyRunsAtOnceBesideARunningQuillet) {
 // The download file of a run beside others is its own: its name carries the process.
 TEST_F(BatchTest, TheDownloadFileIsNamedAfterTheProcess) {
   HttpTestServer server;
-  CannedResponse stall;
-  stall.Body = Html("never complete");
-  stall.Stall = true;
-  server.Serve("/stall.html", stall);
-  ChildProcess run(kProgram, {"--batch", server.Url("/stall.html")}, Options());
+  ChildProcess run(kProgram, {"--batch", ServeStalledPage(server)}, Options());
   ASSERT_TRUE(WaitFor([&server] { return !server.Requests().empty(); }, 15s));
   const std::string suffix = "-" + std::to_string(run.Pid()) + ".tmp";
   EXPECT_TRUE(WaitFor(
