@@ -23,6 +23,17 @@ namespace {
 
 QRect QRectOf(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
+// Counts the times a widget is hidden.
+class HideCounter : public QObject {
+ public:
+  explicit HideCounter(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
 class WindowGeometryTest : public QObject {
   Q_OBJECT
 
@@ -88,6 +99,7 @@ class WindowGeometryTest : public QObject {
     f.Find<QTabWidget>("PageControl1")->setCurrentIndex(4);
     QWindow* native = f.window->windowHandle();
     const WId id = f.window->winId();
+    HideCounter hides(f.window.get());
     auto* topMost = f.Find<QCheckBox>("TopMostCheck");
     const QPoint box(topMost->height() / 2, topMost->height() / 2);
     QTest::mouseClick(topMost, Qt::LeftButton, {}, box);
@@ -100,6 +112,7 @@ class WindowGeometryTest : public QObject {
     QTest::mouseClick(topMost, Qt::LeftButton, {}, box);
     QVERIFY(!(native->flags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(f.window->winId(), id);
+    QCOMPARE(hides.count, 0);
   }
 
   // The window has no maximise button; a maximise asked some other way is undone.
