@@ -1,15 +1,14 @@
 #include "app/gui/dialogs.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QSet>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+
+#include "app/gui/held_keys.h"
 
 namespace quillet::gui {
 namespace {
@@ -55,29 +54,6 @@ class CentreOnWindow : public QObject {
  private:
   QWidget* dialog_;
   QPointer<QWidget> window_;
-};
-
-// Keeps keys held down from before a box opened from answering it: their repeats, and their
-// release, go nowhere. Someone who holds Esc to stop a job would otherwise close the box that
-// says so before it can be read. A key pressed while the box is open works as usual.
-class IgnoreKeysHeldBefore : public QObject {
- public:
-  explicit IgnoreKeysHeldBefore(QWidget* box) : QObject(box), box_(box) { qApp->installEventFilter(this); }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != box_ && !box_->isAncestorOf(widget))) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->isAutoRepeat()) return !pressedHere_.contains(key->key());
-    if (type == QEvent::KeyPress) pressedHere_.insert(key->key());
-    return type == QEvent::KeyRelease && !pressedHere_.contains(key->key());
-  }
-
- private:
-  QWidget* box_;
-  QSet<int> pressedHere_;
 };
 
 void CentreIfNamed(QWidget* dialog, QWidget* window, const QString& title) {
@@ -127,7 +103,7 @@ MessageAnswer ShowMessageBox(QWidget* window, const QString& caption, const QStr
   QMessageBox box(BoxIcon(icon), caption, text,
                   buttons == MessageButtons::kOk ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel, window);
   CentreIfNamed(&box, window, caption);
-  new IgnoreKeysHeldBefore(&box);
+  IgnoreKeysHeldBefore(&box);
   return box.exec() == QMessageBox::Ok ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 

@@ -21,11 +21,13 @@ const QString kMarkWidth = QStringLiteral("MMMMMM");
 const QString kHeadingWidth = QStringLiteral("######\\s");
 const QString kIndentWidth = QStringLiteral("\\s\\s\\s\\s");
 
-// A short edit for marks and brackets.
+// A short edit for marks and brackets. One made for a preset value never gets narrower than
+// that value (the others give way when a row of groups is short of room).
 QLineEdit* MarkEdit(QWidget* parent, const char* name, const QString& accessibleName = {},
                     const QString& presetValue = {}) {
   QLineEdit* edit = NewEdit(parent, name, accessibleName);
   FitEditWidth(edit, {kMarkWidth, presetValue});
+  if (!presetValue.isEmpty()) edit->setMinimumWidth(edit->maximumWidth());
   return edit;
 }
 

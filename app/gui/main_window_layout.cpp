@@ -187,8 +187,12 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // The window has no maximise button, but some window managers offer it anyway (in the
   // window menu, a double click on the title bar): the window takes back its own size.
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
-    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMaximized)) return;
+  const QRect normal = normalGeometry();
+  QTimer::singleShot(0, this, [this, normal] {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (normal.isValid()) setGeometry(normal);
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

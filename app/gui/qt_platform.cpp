@@ -12,6 +12,7 @@
 
 #include "app/gui/binder.h"
 #include "app/gui/dialogs.h"
+#include "app/gui/held_keys.h"
 #include "load/download.h"
 
 namespace quillet::gui {
@@ -39,6 +40,7 @@ QtPlatform* QtPlatform::current_ = nullptr;
 
 QtPlatform::QtPlatform() {
   qApp->installEventFilter(this);
+  FollowKeys();  // ahead of this filter, which discards keys during a job
   current_ = this;
   LoaderDownloadOptions().WhileWaiting = &QtPlatform::WhileDownloading;
 }

@@ -57,7 +57,7 @@ void FitEditWidth(QLineEdit* edit, const QStringList& texts) {
   option.initFrom(edit);
   option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
   option.state |= QStyle::State_Sunken;
-  edit->setFixedWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width());
+  edit->setMaximumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width());
 }
 
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption) {

@@ -17,7 +17,7 @@ class QWidget;
 namespace quillet::gui {
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& accessibleName = {});
-// Makes a short edit box as wide as it takes to show the widest of `texts` whole, frame and
+// Keeps a short edit box no wider than it takes to show the widest of `texts` whole, frame and
 // margins included, in the box's font.
 void FitEditWidth(QLineEdit* edit, const QStringList& texts);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);

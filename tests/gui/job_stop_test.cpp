@@ -96,28 +96,38 @@ class JobStopTest : public QObject {
   }
 
   // Holding Esc to stop a job goes on into the box that says it stopped: the repeats of a
-  // key held from before the box opened, and its release, must not answer the box.
+  // key held from before the box opened, and its release, must not answer the box. Repeats
+  // come flagged, as presses of a key that is down, or as release-press pairs of one moment.
   void KeysHeldFromBeforeDoNotAnswerTheMessageBox() {
     WindowFixture& f = *fixture_;
     DialogScript::Stop();  // a real box
+    auto send = [](QWidget* target, QEvent::Type type, int key, ulong time, bool repeat = false) {
+      QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+      event.setTimestamp(time);
+      QApplication::sendEvent(target, &event);
+    };
+    send(f.window.get(), QEvent::KeyPress, Qt::Key_Space, 1000);  // held down before the box
     bool stayedOpen = false;
-    QTimer::singleShot(0, this, [&stayedOpen] {
+    QTimer::singleShot(0, this, [&stayedOpen, send] {
       QWidget* box = QApplication::activeModalWidget();
       QVERIFY(box);
       QWidget* target = box->focusWidget() ? box->focusWidget() : box;
-      for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter}) {
-        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(target, &repeat);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(target, &release);
-      }
+      send(target, QEvent::KeyPress, Qt::Key_Escape, 2000, true);  // flagged
+      send(target, QEvent::KeyPress, Qt::Key_Return, 2010, true);
+      send(target, QEvent::KeyPress, Qt::Key_Space, 2040);  // a key that is down
+      send(target, QEvent::KeyRelease, Qt::Key_Space, 2080);
+      send(target, QEvent::KeyPress, Qt::Key_Space, 2080);  // a pair of one moment
+      send(target, QEvent::KeyRelease, Qt::Key_Escape, 2100);
+      send(target, QEvent::KeyPress, Qt::Key_Escape, 2101);
       stayedOpen = box->isVisible();
-      QTest::keyClick(target, Qt::Key_Escape);  // pressed while the box is open: it answers
+      send(target, QEvent::KeyRelease, Qt::Key_Escape, 2200);
+      send(target, QEvent::KeyPress, Qt::Key_Escape, 3000);  // pressed anew: it answers
     });
     ShowMessageBox(f.window.get(), QStringLiteral("確認"), QStringLiteral("変換を中断しました"), MessageIcon::kNone,
                    MessageButtons::kOk);
     DialogScript::Start();
     QVERIFY(stayedOpen);
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
  private:
