@@ -185,8 +185,9 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  // The window has no maximise button, but some window managers offer it anyway (in the
-  // window menu, a double click on the title bar): the window takes back its own size.
+  // The window asks for no maximise button (the hints Qt gives the window manager), but some
+  // window managers draw one anyway, or maximise on a double click of the title bar: the
+  // window takes back its own size.
   if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMaximized)) return;
   const QRect normal = normalGeometry();
   QTimer::singleShot(0, this, [this, normal] {
