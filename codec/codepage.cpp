@@ -2,6 +2,7 @@
 #include "codec/codepage.h"
 
 #include "codec/codepage_internal.h"
+#include "util/stand_ins.h"
 
 namespace quillet {
 
@@ -14,6 +15,23 @@ constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
   if (bytes.starts_with(mark)) bytes.remove_prefix(mark.size());
   return bytes;
+}
+
+// `text` with the Japanese stand-ins in place of the characters they stand for, built in
+// `storage` only when it has such characters.
+std::u16string_view WithStandIns(std::u16string_view text, std::u16string& storage) {
+  size_t at = FindJapaneseStandIn(text, 0);
+  if (at == std::u16string_view::npos) return text;
+  storage.clear();
+  storage.reserve(text.size() + 64);  // most stand-ins are one unit, "(c)" and "(R)" three
+  size_t done = 0;
+  for (; at != std::u16string_view::npos; at = FindJapaneseStandIn(text, done)) {
+    storage.append(text.substr(done, at - done));
+    storage += JapaneseStandIn(text[at]);
+    done = at + 1;
+  }
+  storage.append(text.substr(done));
+  return storage;
 }
 
 }  // namespace
@@ -51,6 +69,8 @@ std::u16string DecodeDefault(std::string_view bytes) {
 std::string EncodeText(std::u16string_view text, int codePage) {
   using namespace codepage;
   std::string bytes;
+  std::u16string withStandIns;
+  if (codePage != 65001 && codePage != 1200) text = WithStandIns(text, withStandIns);
   switch (codePage) {
     case 65001:
       bytes = kUtf8Mark;

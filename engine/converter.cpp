@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 #include "engine/blocks.h"
 #include "engine/handlers.h"
@@ -23,8 +24,9 @@ constexpr char16_t kParagraphClosers[] =
 
 struct TagAction {
   std::u16string_view name;  // upper case, as the handler tables write it
-  TagHandler handler = nullptr;
+  TagHandler handler = nullptr;  // null for an inline element without a handler
   bool closesParagraph = false;
+  bool inlineElement = false;  // its tags are no white space between the texts around them
 };
 
 char16_t UpperAsciiLetter(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
@@ -39,8 +41,9 @@ bool EqualsUpperAscii(TextView written, TextView upper) {
 }
 
 // All handler tables merged into one open-addressing table by element name, built once,
-// with the paragraph closers marked (each of them has a handler). Names are looked up as
-// written, their letters a-z compared upper-cased, so no upper-case copy is ever made.
+// with the paragraph closers marked (each of them has a handler) and the start and end tags
+// of the inline elements (with a handler or not). Names are looked up as written, their
+// letters a-z compared upper-cased, so no upper-case copy is ever made.
 // Element names are short: a multiplicative hash and a probe or two find them.
 class DispatchTable {
  public:
@@ -48,6 +51,10 @@ class DispatchTable {
     for (auto handlers : {InlineHandlers(), BlockHandlers(), ListHandlers(), TableHandlers(),
                           LinkHandlers(), HeadHandlers()})
       for (const HandlerEntry& entry : handlers) Insert(entry);
+    for (const std::u16string_view name : InlineElements()) {
+      MarkInline(name);
+      MarkInline(endNames_.emplace_back(u"/" + Text(name)));
+    }
   }
 
   const TagAction* Find(TextView writtenName) const {
@@ -60,7 +67,7 @@ class DispatchTable {
   }
 
  private:
-  static constexpr size_t kSlots = 256;  // well over twice the handlers, so probes stay short
+  static constexpr size_t kSlots = 512;  // well over twice the names, so probes stay short
   static constexpr size_t kMask = kSlots - 1;
 
   static size_t Hash(TextView name) {
@@ -69,20 +76,39 @@ class DispatchTable {
     return hash & kMask;
   }
 
-  void Insert(const HandlerEntry& entry) {
-    size_t slot = Hash(entry.name);
-    while (!slots_[slot].name.empty()) slot = (slot + 1) & kMask;
-    slots_[slot] = TagAction{entry.name, entry.handler, InList(kParagraphClosers, entry.name)};
-    longest_ = std::max(longest_, entry.name.size());
+  TagAction& SlotOf(std::u16string_view name) {
+    size_t slot = Hash(name);
+    while (!slots_[slot].name.empty() && slots_[slot].name != name) slot = (slot + 1) & kMask;
+    slots_[slot].name = name;
+    longest_ = std::max(longest_, name.size());
+    return slots_[slot];
   }
 
+  void Insert(const HandlerEntry& entry) {
+    TagAction& action = SlotOf(entry.name);
+    action.handler = entry.handler;
+    action.closesParagraph = InList(kParagraphClosers, entry.name);
+  }
+
+  void MarkInline(std::u16string_view name) { SlotOf(name).inlineElement = true; }
+
   std::array<TagAction, kSlots> slots_{};
+  std::deque<Text> endNames_;  // "/A", "/ABBR", ...: the slots' views (a deque never moves them)
   size_t longest_ = 0;
 };
 
 const DispatchTable& Dispatch() {
   static const DispatchTable table;
   return table;
+}
+
+// Whether a tag leaves the texts on its two sides joined: the tags of inline elements,
+// also written as empty elements ("<wbr/>").
+bool IsInlineTag(const DispatchTable& dispatch, TextView writtenName, const TagAction* action) {
+  if (action) return action->inlineElement;
+  if (!writtenName.ends_with(u'/')) return false;
+  const TagAction* bare = dispatch.Find(writtenName.substr(0, writtenName.size() - 1));
+  return bare && bare->inlineElement;
 }
 
 // A name of plain ASCII characters other than "|" matches the closer list exactly when it is
@@ -160,6 +186,8 @@ void Converter::Reset() {
 void Converter::HandleTag(TextView token, TextView name) {
   static const DispatchTable& dispatch = Dispatch();
   const TagAction* action = dispatch.Find(name);
+  // A tag of any other element stands where a browser would break or space the words.
+  if (!IsInlineTag(dispatch, name, action)) NoteWhiteSpace();
   if (Run.ParaAligns > 0 && ClosesParagraph(name, action)) {
     FlushLine();
     PopAlign();
@@ -173,48 +201,48 @@ void Converter::HandleTag(TextView token, TextView name) {
     LineBuf += token;
     return;
   }
-  if (action) action->handler(*this, token, action->name);
+  if (action && action->handler) action->handler(*this, token, action->name);
 }
 
+// Outside PRE and XMP a source line break is white space, Japanese text included.
 void Converter::HandleLineEnd() {
-  if (!InPre && !InXmp) return;
+  if (!InPre && !InXmp) {
+    NoteWhiteSpace();
+    return;
+  }
   if (!IsBlank(LineBuf) || Markdown) {
     FlushLine();
   } else {
     OutLines.push_back(std::move(LineBuf));  // an empty or white-space line, as written
     LineBuf.clear();
+    Run.MarksStart = Run.MarksEnd = kNoMarks;
   }
 }
 
+// PRE and XMP text is taken as written. Elsewhere the white space at a token's ends (one
+// character each, left by the normalizer) is noted, and its words join the line or the title.
 void Converter::HandleText(TextView token) {
-  if (Run.TitleDepth > 0) {
-    Title += token;
-  } else if (InPre || InXmp) {
+  if (token.empty()) return;
+  if (Run.TitleDepth == 0 && (InPre || InXmp)) {
     LineBuf += token;
-  } else if (!InHead) {
-    // One space between the texts of two tokens, unless an opening mark came just before.
-    if (NeedsSeparatingSpace(token)) LineBuf += u' ';
-    Run.Glue = false;
-    LineBuf += token;
+    Run.SkipBlank = false;
+    return;
   }
-  Run.SkipBlank = false;
-}
-
-bool Converter::NeedsSeparatingSpace(TextView next) const {
-  return !Run.Glue && !LineBuf.empty() && !next.empty() && LineBuf.back() != u' ' &&
-         next.front() != u' ';
-}
-
-void Converter::AppendInlineMark(TextView mark) {
-  if (mark.empty()) return;
-  if (Markdown && NeedsSeparatingSpace(mark)) LineBuf += u' ';
-  LineBuf += mark;
-  Run.Glue = true;
+  const TextView words = TrimControlsView(token);
+  if (token.front() <= u' ') NoteWhiteSpace();
+  if (!words.empty()) {
+    if (Run.TitleDepth > 0)
+      AppendTitleText(words);
+    else if (!InHead)
+      AppendInline(words);
+    Run.SkipBlank = false;
+  }
+  if (token.back() <= u' ') NoteWhiteSpace();
 }
 
 void Converter::FinishDocument(const RuleList* rules) {
   FlushLine();
-  DecodeEntitiesInPlace(Title, Markdown, OutputCodePage);
+  DecodeEntitiesInPlace(Title, Markdown);
   LimitBlankLines();
   if (rules && !rules->empty()) ApplyRules(OutLines, Run.DocStart, *rules);
   AddHeaderFooter(*this);

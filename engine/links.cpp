@@ -20,19 +20,19 @@ Text LinkAddressToWrite(const Converter& cv, TextView token, TextView name) {
 void LinkStart(Converter& cv, TextView token, TextView name) {
   if (!cv.InsertLink) return;
   cv.Run.LinkAddr = LinkAddressToWrite(cv, token, name);
-  if (cv.Markdown && !cv.Run.LinkAddr.empty()) cv.AppendInlineMark(u"[");
+  if (cv.Markdown && !cv.Run.LinkAddr.empty()) cv.AppendOpeningMark(u"[");
 }
 
 // A link left open keeps its address until the next end tag; an end tag without an open
 // link writes nothing.
 void LinkEnd(Converter& cv, TextView /*token*/, TextView /*name*/) {
   if (!cv.InsertLink || cv.Run.LinkAddr.empty()) return;
-  if (cv.Markdown) cv.LineBuf += u']';
   Text address = cv.LinkBraStr + cv.Run.LinkAddr + cv.LinkKetStr;
   // The breaks stay inside the one line, so the address stands on a line of its own in
   // the written text while alignment and wrapping still see a single line.
   if (cv.AddCrLink) address = u"\r\n" + address + u"\r\n";
-  cv.LineBuf += address;
+  // The address follows the link's text as its closing mark does.
+  cv.AppendClosingMark(cv.Markdown ? u"]" + address : address);
   cv.Run.LinkAddr.clear();
 }
 
@@ -42,25 +42,30 @@ bool IsMarkdownImage(const Converter& cv) {
   return cv.Markdown && cv.AltBraStr == u"![" && cv.AltKetStr == u"]";
 }
 
-void Image(Converter& cv, TextView token, TextView name) {
-  if (!cv.UseAltStr && !cv.AddImgSrc) return;
+Text ImageEntry(const Converter& cv, TextView token, TextView name) {
   const bool markdown = IsMarkdownImage(cv);
-  cv.LineBuf += cv.AltBraStr;
+  Text entry = cv.AltBraStr;
   if (cv.UseAltStr) {
     Text alt = TagAttr(token, name, u"ALT");
-    cv.LineBuf += alt.empty() ? cv.DefAltStr : alt;
+    entry += alt.empty() ? cv.DefAltStr : alt;
   }
 
   Text src = cv.AddImgSrc ? ResolveUrl(cv, TagAttr(token, name, u"SRC")) : Text();
   if (src.empty()) {
-    cv.LineBuf += cv.AltKetStr;
-    if (markdown) cv.LineBuf += u"()";
+    entry += cv.AltKetStr;
+    if (markdown) entry += u"()";
   } else if (markdown) {
-    cv.LineBuf += cv.AltKetStr + u"(" + src + u")";
+    entry += cv.AltKetStr + u"(" + src + u")";
   } else {
-    if (cv.UseAltStr) cv.LineBuf += u' ';
-    cv.LineBuf += src + cv.AltKetStr;
+    if (cv.UseAltStr) entry += u' ';
+    entry += src + cv.AltKetStr;
   }
+  return entry;
+}
+
+// An image's entry is a piece of inline text, spaced from the text around it as a word is.
+void Image(Converter& cv, TextView token, TextView name) {
+  if (cv.UseAltStr || cv.AddImgSrc) cv.AppendInline(ImageEntry(cv, token, name));
 }
 
 constexpr HandlerEntry kLinkHandlers[] = {

@@ -59,29 +59,32 @@ class Job {
                   [this] { WhileWaiting(); });
     for (int i = 0; i < window_.ItemCount(); ++i) {
       platform_.ProcessMessages();
-      StopOnEscape();
+      StopIfAsked();
       Text item = window_.Item(i);
       window_.SetItemSelected(i, true);
       window_.SetStatusText(messages::kConverting + item);
       if (!settings_.join) cv_.OutLines.clear();
-      if (!feed_->ConvertNext(item)) throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
+      if (!feed_->ConvertNext(item)) {
+        StopIfAsked();  // a download the user stopped
+        throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
+      }
       if (settings_.naming.Destination != 0) NameOrWrite(i, item);
       window_.SetItemSelected(i, false);
     }
     feed_.reset();
   }
 
-  void StopOnEscape() {
+  void StopIfAsked() {
     if (!platform_.EscapeHeld()) return;
     platform_.FlushInput(true);
     throw JobError(messages::kAborted);
   }
 
   // While workers have not yet converted the document the job commits next, the window
-  // handles its messages, and Esc stops the job there too.
+  // handles its messages, and Esc (or a close) stops the job there too.
   void WhileWaiting() {
     platform_.ProcessMessages();
-    StopOnEscape();
+    StopIfAsked();
   }
 
   void NameOrWrite(int index, const Text& item) {

@@ -78,12 +78,11 @@ HeaderList NoCacheHeaders(const CurlLibrary& api) {
 }
 
 // libcurl's progress callback: lets the caller keep its window painted, and ends the transfer
-// (a non-zero answer) once the caller wants it stopped.
+// (a non-zero answer) once the caller wants it stopped, by its Stop flag or by WhileWaiting.
 int ReportWaiting(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto* options = static_cast<const DownloadOptions*>(data);
   if (options->Stop && options->Stop->load(std::memory_order_relaxed)) return 1;
-  if (options->WhileWaiting) options->WhileWaiting();
-  return 0;
+  return options->WhileWaiting && !options->WhileWaiting() ? 1 : 0;
 }
 
 // Sets every option; false when libcurl refuses one (out of memory, a missing feature).
@@ -174,6 +173,7 @@ DownloadStatus DownloadToFile(const std::string& url, const std::string& path,
   CreateBodyFile(sink, path);
   const CURLcode result = api->easy_perform(curl.get());
   CloseBodyFile(sink, path);
+  if (result == CURLE_ABORTED_BY_CALLBACK) return DownloadStatus::kStopped;
   return result == CURLE_OK ? DownloadStatus::kDone : DownloadStatus::kCannotOpen;
 }
 

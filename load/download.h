@@ -13,10 +13,11 @@ struct DownloadOptions {
   long StallTimeoutSeconds = 60;
   long MaxRedirects = 20;
   // Called now and then while a transfer runs or waits, at least once a second: a window
-  // repaints itself there, so that a slow server never leaves it dead. Null: nothing.
-  void (*WhileWaiting)() = nullptr;
-  // When set and true, the transfer ends at once as one that could not be fetched: a job
-  // that stops does not wait for the downloads its workers started. Null: never.
+  // repaints itself there, so that a slow server never leaves it dead, and sees whether the
+  // user asks to stop. Answering false ends the transfer at once (kStopped). Null: nothing.
+  bool (*WhileWaiting)() = nullptr;
+  // When set and true, the transfer ends at once (kStopped): a job that stops does not wait
+  // for the downloads its workers started. Null: never.
   const std::atomic<bool>* Stop = nullptr;
 };
 
@@ -30,8 +31,8 @@ enum class DownloadStatus {
   kNotConnected,  // no network interface is up
   kNoSession,     // the HTTP client could not be set up
   kCannotOpen,    // the address could not be fetched: bad address, other scheme,
-                  // no connection to the server, a TLS failure, a stall, a broken transfer,
-                  // or the caller's Stop
+                  // no connection to the server, a TLS failure, a stall, a broken transfer
+  kStopped,       // WhileWaiting or Stop asked to stop
 };
 
 // Fetches `url` (UTF-8) with the agent name "Quillet", the proxies the environment

@@ -93,7 +93,8 @@ Text DownloadErrorText(DownloadStatus status) {
   switch (status) {
     case DownloadStatus::kNotConnected: return Text(kNotConnectedText);
     case DownloadStatus::kNoSession: return Text(kNoSessionText);
-    case DownloadStatus::kCannotOpen: return Text(kCannotOpenText);
+    case DownloadStatus::kCannotOpen:
+    case DownloadStatus::kStopped: return Text(kCannotOpenText);
     case DownloadStatus::kDone: break;
   }
   return {};
@@ -111,7 +112,8 @@ FileBytes Download(Converter& cv) {
   cv.SourcePath.clear();
   cv.SourceTime = FormatNow();
   cv.LastError = DownloadErrorText(status);
-  if (status != DownloadStatus::kDone && status != DownloadStatus::kCannotOpen) return {};
+  // Without a connection or a session the file was never created.
+  if (status == DownloadStatus::kNotConnected || status == DownloadStatus::kNoSession) return {};
   const TempFileRemover remover(tempPath);
   return status == DownloadStatus::kDone ? FileBytes::Read(tempPath) : FileBytes();
 }
