@@ -80,6 +80,7 @@ struct RunState {
   std::array<char16_t, kMaxListLevels + 1> ListStyles{};  // [level]: numbering style of an OL
   Text LinkAddr;              // address written at the end of the open link
   std::shared_ptr<ColumnTable> Columns;  // the table being noted for aligned columns
+  bool AskedEarlierOutput = false;  // the result depends on Converter::EarlierOutput
 };
 
 class Converter : public ConvertSettings {
@@ -102,6 +103,11 @@ class Converter : public ConvertSettings {
   // Output. The converter only appends to OutLines; emptying it is the job's decision.
   StringList OutLines;
   Text Title;
+  // Whether lines of earlier documents come before this one's in a joined output although
+  // OutLines does not hold them: a caller that converts each document into an empty OutLines
+  // of its own and joins them afterwards says so here. Run.AskedEarlierOutput tells whether
+  // the document's output depended on it.
+  bool EarlierOutput = false;
 
   // Working state shared with the element handlers.
   Text LineBuf;
@@ -145,6 +151,12 @@ class Converter : public ConvertSettings {
   // Appends a closing mark straight after the text before it; white space before the mark
   // stays pending for the next piece: "y </b>z" gives "y** z".
   void AppendClosingMark(TextView mark);
+  // Whether the output holds a line yet, in OutLines or before it (EarlierOutput).
+  bool HasOutput() {
+    if (!OutLines.empty()) return true;
+    Run.AskedEarlierOutput = true;
+    return EarlierOutput;
+  }
   // Appends an empty line to OutLines (the blank lines handlers write between blocks).
   void WriteBlankLine() { OutLines.emplace_back(); }
   // Pushes / pops the alignment stack (a pop of an empty stack does nothing).
