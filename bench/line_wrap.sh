@@ -5,7 +5,7 @@
 #   bench/line_wrap.sh [OLD_COMMIT]
 #
 # Throughput (MB/s of input, fastest of REPS runs) of the 20 MB page of the shared stress
-# generator and of the Japanese documents of the shared corpus converted in one batch run,
+# generator and of the Japanese documents of the shared corpus (its real documents not in plain ASCII) converted in one batch run,
 # each with ForceCr alone and with ForceCr and FrcCrKinsoku, LineWidth 80 and 40. Then the
 # time of one small page, the median of SMALL_RUNS runs, with the options off: this program
 # and, with OLD_COMMIT, a Release build of that commit, in turn.
@@ -34,8 +34,8 @@ page="$WORK/inputs/stress_big_mixed.utf8.html"
 if [[ ! -s $page ]]; then
   python3 "$STRESS" "$WORK/inputs" >/dev/null
 fi
-# The Japanese documents of the corpus: every real one in a Japanese encoding.
-mapfile -t japanese < <(awk -F'\t' 'NR > 1 && $1 ~ /^real\// && $2 ~ /Shift_JIS|EUC-JP|ISO-2022-JP/ { print $1 }' \
+# The Japanese documents of the corpus: every real one but those in plain ASCII.
+mapfile -t japanese < <(awk -F'\t' 'NR > 1 && $1 ~ /^real\// && $2 != "US-ASCII" { print $1 }' \
   "$CORPUS/manifest.tsv" | sed "s|^|$CORPUS/|")
 japaneseBytes=$(cat "${japanese[@]}" | wc -c)
 

@@ -66,9 +66,10 @@ size_t Following(const IcuLibrary& icu, UBreakIterator* iterator, size_t pos, si
 
 }  // namespace
 
+// Iterators exist only once ICU is open; a breaker that never broke a line opens nothing.
 LineBreaker::~LineBreaker() {
-  if (const IcuLibrary* icu = Icu(); icu && lines_) icu->close(lines_);
-  if (const IcuLibrary* icu = Icu(); icu && characters_) icu->close(characters_);
+  if (lines_) Icu()->close(lines_);
+  if (characters_) Icu()->close(characters_);
 }
 
 bool LineBreaker::Available() { return Icu() != nullptr; }

@@ -37,7 +37,8 @@ bool StartsMarkdownBlock(TextView rest) {
 }
 
 // The line-break opportunities of one line in order, less those inside kept ranges and
-// addresses and, in Markdown, those that would start a line as a block.
+// addresses, those before a character no line may start with, and, in Markdown, those
+// that would start a line as a block.
 class Opportunities {
  public:
   Opportunities(TextView line, const WrapRules& rules, LineBreaker& breaker)
@@ -53,6 +54,8 @@ class Opportunities {
         p = range->end - 1;  // the next candidate is the first at or after its end
         continue;
       }
+      // The rules allow a break after spaces before a small kana or "・"; no line starts so.
+      if (LineBreaker::StartProhibited(line_, p)) continue;
       if (rules_.markdown && StartsMarkdownBlock(line_.substr(p))) continue;
       return p;
     }
@@ -89,13 +92,17 @@ size_t CutWord(TextView line, size_t pos, int width, LineBreaker& breaker, const
     cut = next;
     ends.push_back(cut);
   }
-  if (const KeptRange* range = opportunities.RangeAround(cut)) return range->end;
-  while (ends.size() > 1 && LineBreaker::StartProhibited(line, ends.back())) ends.pop_back();
-  cut = ends.back();
+  // Spaces after a cut stay on this line: the next line starts after them.
+  auto nextStart = [line](size_t at) {
+    while (at < line.size() && line[at] == u' ') ++at;
+    return at;
+  };
+  if (const KeptRange* range = opportunities.RangeAround(cut)) return nextStart(range->end);
+  while (ends.size() > 1 && LineBreaker::StartProhibited(line, nextStart(ends.back()))) ends.pop_back();
+  cut = nextStart(ends.back());
   // A piece of one character before a character no line may start with takes that one
-  // along (the unit is wider than the line then); spaces after the cut stay on this line.
-  while (cut < line.size() && LineBreaker::StartProhibited(line, cut)) cut = breaker.NextCharacter(cut);
-  while (cut < line.size() && line[cut] == u' ') ++cut;
+  // along (the unit is wider than the line then).
+  while (cut < line.size() && LineBreaker::StartProhibited(line, cut)) cut = nextStart(breaker.NextCharacter(cut));
   return cut;
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/converter.h"
@@ -44,11 +45,14 @@ TextView WithoutEndSpaces(TextView piece) {
   return piece;
 }
 
-// Whether the piece, its end spaces left out, holds no line-break opportunity: one word or
-// address that had to be cut by width.
+// Whether the piece, its end spaces left out, holds no line-break opportunity before a
+// character that may start a line: one word or address that had to be cut by width.
 bool IsOneUnit(LineBreaker& breaker, TextView piece) {
   const TextView unit = WithoutEndSpaces(piece);
-  return breaker.SetText(unit) && breaker.NextOpportunity(0) >= unit.size();
+  if (!breaker.SetText(unit)) return false;
+  for (size_t p = breaker.NextOpportunity(0); p < unit.size(); p = breaker.NextOpportunity(p))
+    if (!LineBreaker::StartProhibited(unit, p)) return false;
+  return true;
 }
 
 // Checks the pieces [first, last) of one unbroken line.
@@ -58,16 +62,21 @@ void CheckPieces(const StringList& pieces, size_t first, size_t last, int width,
     const int columns = DisplayWidth(WithoutEndSpaces(piece));
     const bool hangs = !WithoutEndSpaces(piece).empty() && IsHangingMark(WithoutEndSpaces(piece).back()) &&
                        columns - 2 <= width;
-    if (columns > width && !hangs) EXPECT_TRUE(IsOneUnit(breaker, piece)) << "too wide: " << ToUtf8(piece);
-    if (i > first) EXPECT_FALSE(LineBreaker::StartProhibited(piece, 0)) << "starts a line: " << ToUtf8(piece);
+    if (columns > width && !hangs) {
+      EXPECT_TRUE(IsOneUnit(breaker, piece)) << "too wide: " << ToUtf8(piece);
+    }
+    if (i > first) {
+      EXPECT_FALSE(LineBreaker::StartProhibited(piece, 0)) << "starts a line: " << ToUtf8(piece) << " after " << ToUtf8(pieces[i - 1]);
+    }
   }
 }
 
-StringList Convert(const fs::path& file, int width, bool wrap) {
+StringList Convert(const fs::path& file, int width, bool forceCr, bool byWords) {
   Converter cv;
   static_cast<ConvertSettings&>(cv) = WindowDefaultSettings();
   cv.LineWidth = width;
-  cv.ForceCr = cv.FrcCrKinsoku = wrap;
+  cv.ForceCr = forceCr;
+  cv.FrcCrKinsoku = byWords;
   if (!LoadDocument(cv, FromUtf8(file.string()))) return {};
   cv.ConvertDocument();
   return cv.OutLines;
@@ -83,15 +92,19 @@ TEST(WordWrapCorpus, BrokenLinesKeepTheTextFitAndStartRight) {
     SCOPED_TRACE(file.string());
     for (const int width : {10, 37, 80}) {
       SCOPED_TRACE(width);
-      const StringList whole = Convert(file, width, false);  // rules and centring follow the width
-      const StringList pieces = Convert(file, width, true);
+      const StringList whole = Convert(file, width, false, false);  // rules and centring follow the width
+      const StringList pieces = Convert(file, width, true, true);
+      // Preformatted lines are never broken: the lines that breaking by width leaves too wide.
+      std::set<Text> preformatted;
+      for (const Text& line : Convert(file, width, true, false))
+        if (DisplayWidth(line) > width) preformatted.insert(line);
       size_t next = 0;
       for (const Text& line : whole) {
         const size_t first = next;
         Text joined;
         while (next < pieces.size() && (next == first || joined.size() < line.size())) joined += pieces[next++];
         ASSERT_EQ(ToUtf8(joined), ToUtf8(line)) << "line " << first;
-        CheckPieces(pieces, first, next, width, breaker);
+        if (!preformatted.contains(line)) CheckPieces(pieces, first, next, width, breaker);
       }
       EXPECT_EQ(next, pieces.size());
     }
