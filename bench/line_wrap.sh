@@ -12,7 +12,8 @@
 #
 # Environment: REPS (default 3), SMALL_RUNS (default 50), LIMIT (seconds allowed to one run;
 # default 300), WORK (default /tmp/quillet-wrap), QUILLET (a quillet program to measure
-# instead of building one), CORPUS, STRESS (default ../shared/... beside the repository).
+# instead of building one), OLD (an older quillet program instead of OLD_COMMIT's build),
+# CORPUS, STRESS (default ../shared/... beside the repository).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,7 +29,11 @@ STRESS=${STRESS:-$root/../shared/stress/make_stress.py}
 # shellcheck source=bench/bench_common.sh
 source "$root/bench/bench_common.sh"
 build_tools
-[[ -n $OLD_COMMIT ]] && build_old_quillet "$OLD_COMMIT"
+if [[ -n ${OLD:-} ]]; then
+  OLD_BIN=$(realpath "$OLD") OLD_COMMIT=${OLD_COMMIT:-old}
+elif [[ -n $OLD_COMMIT ]]; then
+  build_old_quillet "$OLD_COMMIT"
+fi
 
 page="$WORK/inputs/stress_big_mixed.utf8.html"
 if [[ ! -s $page ]]; then

@@ -96,9 +96,9 @@ void Converter::FlushLine() {
 }
 
 // A heading stays whole in Markdown, and the lines after the first of a list item stand
-// under its text.
+// under its text. A line that fits goes as it is, without a look for its opportunities.
 void Converter::EmitWordWrapped(TextView line) {
-  if (line.empty() || (Markdown && IsMarkdownHeading(line))) {
+  if (line.empty() || DisplayWidth(line) <= LineWidth || (Markdown && IsMarkdownHeading(line))) {
     EmitLine(line);
     return;
   }
