@@ -7,6 +7,8 @@
 #include "engine/handlers.h"
 #include "engine/line_source.h"
 #include "engine/markdown.h"
+#include "engine/markdown_blocks.h"
+#include "engine/pipe_table.h"
 #include "engine/metadata.h"
 #include "engine/references.h"
 #include "engine/rules.h"
@@ -178,6 +180,12 @@ void Converter::HandleTag(TextView token, TextView name) {
 
 void Converter::HandleLineEnd() {
   if (!InPre && !InXmp) return;
+  if (Markdown && LineBuf.empty()) {
+    // Code keeps its empty lines, all but the line end right after the start tag.
+    if (!Run.PreFresh) WriteBlockLine(u"");
+    Run.PreFresh = false;
+    return;
+  }
   if (!IsBlank(LineBuf) || Markdown) {
     FlushLine();
   } else {
@@ -191,13 +199,49 @@ void Converter::HandleText(TextView token) {
     Title += token;
   } else if (InPre || InXmp) {
     LineBuf += token;
+    Run.PreFresh = false;
   } else if (!InHead) {
     // One space between the texts of two tokens, unless an opening mark came just before.
     if (NeedsSeparatingSpace(token)) LineBuf += u' ';
     Run.Glue = false;
-    LineBuf += token;
+    if (Markdown)
+      AppendMarkdownToken(token);
+    else
+      LineBuf += token;
   }
   Run.SkipBlank = false;
+}
+
+void Converter::AppendMarkdownToken(TextView token) {
+  Text text(token);
+  const bool inCodeSpan = Run.CodeStart != Text::npos;
+  // A code span shows "&lt;" as it stands: there every reference is decoded.
+  DecodeEntitiesInPlace(text, !inCodeSpan, OutputCodePage);
+  if (inCodeSpan) {
+    LineBuf += text;
+    return;
+  }
+  const bool lineStart = LineBuf.size() <= Run.BlockMarkEnd;
+  AppendMarkdownText(LineBuf, text, lineStart ? char16_t(0) : LineBuf.back(), lineStart);
+}
+
+void Converter::CloseCodeSpan() {
+  const size_t start = Run.CodeStart;
+  Run.CodeStart = Text::npos;
+  const size_t markLength = C_BraStr.size();
+  const TextView code = TextView(LineBuf).substr(start + markLength);
+  if (IsBlank(code)) {  // an empty span would stand as literal backquotes
+    LineBuf.erase(start, markLength);
+    return;
+  }
+  const Text fence(std::max(markLength, LongestBacktickRun(code) + 1), u'`');
+  // A backquote at either end would join the fence: a space on both sides keeps it apart
+  // (the renderer takes one space off each side).
+  const bool pad = code.front() == u'`' || code.back() == u'`' || (code.front() == u' ' && code.back() == u' ');
+  const TextView space = pad ? u" " : u"";
+  LineBuf += space;
+  LineBuf += fence;
+  LineBuf.replace(start, markLength, fence + Text(space));
 }
 
 bool Converter::NeedsSeparatingSpace(TextView next) const {
@@ -214,11 +258,43 @@ void Converter::AppendInlineMark(TextView mark) {
 
 void Converter::FinishDocument(const RuleList* rules) {
   FlushLine();
+  if (Markdown) {
+    // What the document left open is closed as its end tags would close it.
+    if (Run.Table) {
+      Run.TableDepth = Run.Table->depth;
+      FinishPipeTable(*this);
+    }
+    if (InPre || InXmp) {
+      InPre = InXmp = false;
+      CloseCodeFence(*this);
+    }
+    CloseItemContainers(*this, 0);
+    while (!Run.Containers.empty()) CloseQuoteContainer(*this);
+  }
   DecodeEntitiesInPlace(Title, Markdown, OutputCodePage);
-  LimitBlankLines();
+  if (Markdown)
+    LimitMarkdownBlankLines();
+  else
+    LimitBlankLines();
   if (rules && !rules->empty()) ApplyRules(OutLines, Run.DocStart, *rules);
   AddHeaderFooter(*this);
 }
+
+namespace {
+
+// The quotation and list marks of the space between two blocks: those of the block after it,
+// without the quotations that only that block is in (the space goes before them).
+Text SpacePrefix(TextView before, TextView after) {
+  const TextView marks = after.substr(0, std::min(after.find_first_not_of(u" >"), after.size()));
+  const TextView outer = before.substr(0, std::min(before.find_first_not_of(u" >"), before.size()));
+  const size_t shared = size_t(std::count(outer.begin(), outer.end(), u'>'));
+  size_t quotes = 0;
+  for (size_t i = 0; i < marks.size(); ++i)
+    if (marks[i] == u'>' && quotes++ == shared) return Text(marks.substr(0, i));
+  return Text(marks);
+}
+
+}  // namespace
 
 // Keeps at most BlankLnLimit empty lines in a row. In Markdown mode the second and later
 // empty lines of a run become "<br>", except directly before a Markdown block line, where
@@ -248,6 +324,57 @@ void Converter::LimitBlankLines() {
     if (!deleteIt) lines[kept++] = std::move(line);
   }
   lines.resize(kept);
+}
+
+// The same limit in Markdown mode, where the second and later empty lines of a run become a
+// paragraph of one no-break space each ("&nbsp;" and an empty line), so that the extra space
+// shows without making raw HTML of the lines after it (as a "<br>" line would); before a
+// Markdown block line a run leaves one empty line. The space carries the quotation and list marks of the line after
+// it, so that it stays inside them. Code between fences is kept as it is.
+void Converter::LimitMarkdownBlankLines() {
+  StringList lines;
+  lines.reserve(OutLines.size() - Run.DocStart);
+  const size_t count = OutLines.size();
+  int run = 0;
+  size_t fence = 0;                // backquotes of the open code fence; 0: none
+  size_t nextText = Run.DocStart;  // the first non-empty line from the current one on
+  size_t lastText = SIZE_MAX;      // index in `lines` of the last non-empty line before it
+  for (size_t i = Run.DocStart; i < count; ++i) {
+    Text line = std::move(OutLines[i]);
+    if (fence > 0 || !line.empty()) {
+      const TextView body = TextView(line).substr(std::min(line.find_first_not_of(u" >"), line.size()));
+      const size_t ticks = std::min(body.find_first_not_of(u'`'), body.size());
+      if (fence == 0 && ticks >= 3)
+        fence = ticks;
+      else if (fence > 0 && ticks >= fence && ticks == body.size())
+        fence = 0;
+      if (!line.empty()) {
+        run = 0;
+        lastText = lines.size();
+      }
+      lines.push_back(std::move(line));
+      continue;
+    }
+    const bool surplus = run > 0;
+    const bool deleteIt = run >= BlankLnLimit;
+    if (run < INT32_MAX) ++run;
+    if (deleteIt) continue;
+    if (nextText <= i) {
+      nextText = i + 1;
+      while (nextText < count && OutLines[nextText].empty()) ++nextText;
+    }
+    const TextView next = nextText < count ? TextView(OutLines[nextText]) : TextView();
+    if (!surplus || Run.DocStart + lines.size() == 0 || i + 1 >= count) {
+      lines.emplace_back();
+    } else if (IsMarkdownBlockLine(next)) {
+      if (lines.empty() || !lines.back().empty()) lines.emplace_back();
+    } else {
+      lines.push_back(SpacePrefix(lastText < lines.size() ? TextView(lines[lastText]) : TextView(), next) + u"&nbsp;");
+      lines.emplace_back();
+    }
+  }
+  OutLines.resize(Run.DocStart);
+  for (Text& line : lines) OutLines.push_back(std::move(line));
 }
 
 }  // namespace quillet

@@ -20,6 +20,7 @@ namespace quillet {
 
 class LineSource;
 class RuleList;
+struct PipeTable;
 
 // UL/OL nesting levels that have their own counter and style. Deeper levels share the
 // slot of the deepest one (see lists.cpp).
@@ -56,6 +57,14 @@ class AlignmentStack {
   size_t size_ = 0;
 };
 
+// A Markdown container that the lines inside it carry in front: a quotation (">") or a
+// list item (its mark on the first line, as many spaces as the mark is wide after it).
+struct MarkdownContainer {
+  Text mark;           // empty for a quotation
+  int listLevel = 0;   // ListDepth of the item's list
+  bool started = true; // the item's first line is written
+};
+
 // State of one ConvertDocument call; reset at the start of every run.
 struct RunState {
   size_t DocStart = 0;        // OutLines count when the run began
@@ -72,6 +81,16 @@ struct RunState {
   std::array<int, kMaxListLevels + 1> ListCounters{};     // [level]: next number, -1 for UL
   std::array<char16_t, kMaxListLevels + 1> ListStyles{};  // [level]: numbering style of an OL
   Text LinkAddr;              // address written at the end of the open link
+
+  // Markdown mode only.
+  size_t BlockMarkEnd = 0;    // LineBuf length after the heading mark: what follows starts the line
+  bool InHeading = false;     // a heading's line is being assembled (a BR inside it adds a space)
+  bool PreFresh = false;      // nothing of the open PRE written yet (its first line end is dropped)
+  size_t FenceLine = 0;       // OutLines index of the open code fence
+  int CodeDepth = 0;          // open CODE/TT/KBD/SAMP
+  size_t CodeStart = Text::npos;  // LineBuf position of the open code span's opening mark
+  std::vector<MarkdownContainer> Containers;  // open quotations and list items
+  std::shared_ptr<PipeTable> Table;  // the table being gathered into a pipe table
 };
 
 class Converter : public ConvertSettings {
@@ -123,8 +142,19 @@ class Converter : public ConvertSettings {
   // with the word before it. In Markdown mode a written mark gets that space in front too,
   // since "word**bold**" is not emphasis there.
   void AppendInlineMark(TextView mark);
-  // Appends an empty line to OutLines (the blank lines handlers write between blocks).
-  void WriteBlankLine() { OutLines.emplace_back(); }
+  // Ends the open Markdown code span (Run.CodeStart) with a run of backquotes longer than
+  // any inside it, and lengthens its opening run to match.
+  void CloseCodeSpan();
+  // Appends an empty line to OutLines (the blank lines handlers write between blocks). In
+  // Markdown mode none is written where the next block starts a list item's first line, or
+  // inside a table cell gathered for a pipe table.
+  void WriteBlankLine();
+  // Appends a line that gets no hard break and no escaping (code fences, code, rules, pipe
+  // table rows); in Markdown mode behind the marks of the open quotations and list items.
+  void WriteBlockLine(TextView line);
+  // Whether inline marks are written: not inside Markdown code (PRE, XMP, a code span),
+  // where they would stand as literal characters.
+  bool MarksWritten() const { return !Markdown || !(InPre || InXmp || Run.CodeDepth > 0); }
   // Pushes / pops the alignment stack (a pop of an empty stack does nothing).
   void PushAlign(TextView value) { AlignStack.push_back(value); }
   void PopAlign() {
@@ -138,9 +168,16 @@ class Converter : public ConvertSettings {
   void HandleText(TextView token);
   // Whether `next`, appended to LineBuf, needs one space in front to stand as a word.
   bool NeedsSeparatingSpace(TextView next) const;
+  // Appends a text token in Markdown mode: references decoded, literal characters escaped
+  // where they would be read as markup (inside a code span as they are).
+  void AppendMarkdownToken(TextView token);
+  void FlushMarkdownLine();
   void HandleLineEnd();
   void FinishDocument(const RuleList* rules);
   void LimitBlankLines();
+  void LimitMarkdownBlankLines();
+  // The marks of the open Markdown containers in front of `line`.
+  Text ContainerPrefix(TextView line);
 };
 
 // Columns a text takes: its size in bytes in code page 932. One column for U+0000..U+0080,

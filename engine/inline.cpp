@@ -1,6 +1,9 @@
 // Emphasis: B/STRONG, I/EM and U are written as the user's bracket strings, S/DEL as the
-// Markdown strike mark. Nothing checks that the tags pair up or nest.
+// Markdown strike mark, CODE/TT/KBD/SAMP as the code marks. Nothing checks that the tags
+// pair up or nest. Inside Markdown code (PRE, XMP, a code span) no mark is written: it
+// would stand there as a literal character.
 #include "engine/handlers.h"
+#include "engine/markdown.h"
 
 namespace quillet {
 
@@ -12,21 +15,41 @@ constexpr TextView kStrikeMark = u"~~";
 
 template <MarkSetting Mark>
 void OpenEmphasis(Converter& cv, TextView /*token*/, TextView /*name*/) {
-  cv.AppendInlineMark(cv.*Mark);
+  if (cv.MarksWritten()) cv.AppendInlineMark(cv.*Mark);
 }
 
 template <MarkSetting Mark>
 void CloseEmphasis(Converter& cv, TextView /*token*/, TextView /*name*/) {
-  cv.LineBuf += cv.*Mark;
+  if (cv.MarksWritten()) cv.LineBuf += cv.*Mark;
 }
 
 // Plain text has no strike-through: outside Markdown S and DEL leave no trace.
 void OpenStrike(Converter& cv, TextView /*token*/, TextView /*name*/) {
-  if (cv.Markdown) cv.AppendInlineMark(kStrikeMark);
+  if (cv.Markdown && cv.MarksWritten()) cv.AppendInlineMark(kStrikeMark);
 }
 
 void CloseStrike(Converter& cv, TextView /*token*/, TextView /*name*/) {
-  if (cv.Markdown) cv.LineBuf += kStrikeMark;
+  if (cv.Markdown && cv.MarksWritten()) cv.LineBuf += kStrikeMark;
+}
+
+bool IsBacktickMark(TextView mark) { return !mark.empty() && LongestBacktickRun(mark) == mark.size(); }
+
+// Code: only the outermost element writes marks. In Markdown mode a mark of backquotes
+// becomes a code span, made longer than any run of backquotes in the code when it ends.
+void OpenCode(Converter& cv, TextView /*token*/, TextView /*name*/) {
+  if (cv.Markdown && (cv.InPre || cv.InXmp)) return;
+  if (++cv.Run.CodeDepth > 1) return;
+  cv.AppendInlineMark(cv.C_BraStr);
+  if (cv.Markdown && IsBacktickMark(cv.C_BraStr)) cv.Run.CodeStart = cv.LineBuf.size() - cv.C_BraStr.size();
+}
+
+void CloseCode(Converter& cv, TextView /*token*/, TextView /*name*/) {
+  if (cv.Markdown && (cv.InPre || cv.InXmp)) return;
+  if (cv.Run.CodeDepth == 0 || --cv.Run.CodeDepth > 0) return;
+  if (cv.Run.CodeStart != Text::npos)
+    cv.CloseCodeSpan();
+  else
+    cv.LineBuf += cv.C_KetStr;
 }
 
 constexpr HandlerEntry kInlineHandlers[] = {
@@ -44,6 +67,14 @@ constexpr HandlerEntry kInlineHandlers[] = {
     {u"DEL", OpenStrike},
     {u"/S", CloseStrike},
     {u"/DEL", CloseStrike},
+    {u"CODE", OpenCode},
+    {u"TT", OpenCode},
+    {u"KBD", OpenCode},
+    {u"SAMP", OpenCode},
+    {u"/CODE", CloseCode},
+    {u"/TT", CloseCode},
+    {u"/KBD", CloseCode},
+    {u"/SAMP", CloseCode},
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // bracket strings; an image is written as its ALT text and/or its address between brackets.
 // In Markdown mode these take the forms [text](address) and ![alt](address).
 #include "engine/handlers.h"
+#include "engine/markdown.h"
+#include "engine/references.h"
 #include "engine/tags.h"
 #include "engine/url.h"
 
@@ -19,8 +21,30 @@ Text LinkAddressToWrite(const Converter& cv, TextView token, TextView name) {
 
 void LinkStart(Converter& cv, TextView token, TextView name) {
   if (!cv.InsertLink) return;
-  cv.Run.LinkAddr = LinkAddressToWrite(cv, token, name);
+  cv.Run.LinkAddr = cv.MarksWritten() ? LinkAddressToWrite(cv, token, name) : Text();
   if (cv.Markdown && !cv.Run.LinkAddr.empty()) cv.AppendInlineMark(u"[");
+}
+
+// In Markdown mode texts in LineBuf are decoded already (the line is not decoded again),
+// so an address is decoded here; in the form (address) one with a blank, a bracket or
+// parentheses goes between "<" and ">", where it stays one address.
+Text MarkdownAddress(const Converter& cv, TextView address, bool inParentheses) {
+  Text decoded(address);
+  if (!cv.Markdown) return decoded;
+  DecodeEntitiesInPlace(decoded, false, cv.OutputCodePage);
+  if (!inParentheses || decoded.find_first_of(u" \t()<>") == Text::npos) return decoded;
+  decoded = ReplaceAll(ReplaceAll(decoded, u"<", u"%3C"), u">", u"%3E");
+  return u"<" + decoded + u">";
+}
+
+// Image texts in Markdown mode: decoded, and escaped like the text of the line.
+Text MarkdownImageText(const Converter& cv, TextView text) {
+  Text decoded(text);
+  if (!cv.Markdown) return decoded;
+  DecodeEntitiesInPlace(decoded, true, cv.OutputCodePage);
+  Text escaped;
+  AppendMarkdownText(escaped, decoded, u' ', false);
+  return escaped;
 }
 
 // A link left open keeps its address until the next end tag; an end tag without an open
@@ -28,7 +52,7 @@ void LinkStart(Converter& cv, TextView token, TextView name) {
 void LinkEnd(Converter& cv, TextView /*token*/, TextView /*name*/) {
   if (!cv.InsertLink || cv.Run.LinkAddr.empty()) return;
   if (cv.Markdown) cv.LineBuf += u']';
-  Text address = cv.LinkBraStr + cv.Run.LinkAddr + cv.LinkKetStr;
+  Text address = cv.LinkBraStr + MarkdownAddress(cv, cv.Run.LinkAddr, cv.LinkBraStr == u"(") + cv.LinkKetStr;
   // The breaks stay inside the one line, so the address stands on a line of its own in
   // the written text while alignment and wrapping still see a single line.
   if (cv.AddCrLink) address = u"\r\n" + address + u"\r\n";
@@ -44,14 +68,16 @@ bool IsMarkdownImage(const Converter& cv) {
 
 void Image(Converter& cv, TextView token, TextView name) {
   if (!cv.UseAltStr && !cv.AddImgSrc) return;
+  if (!cv.MarksWritten()) return;
   const bool markdown = IsMarkdownImage(cv);
   cv.LineBuf += cv.AltBraStr;
   if (cv.UseAltStr) {
     Text alt = TagAttr(token, name, u"ALT");
-    cv.LineBuf += alt.empty() ? cv.DefAltStr : alt;
+    cv.LineBuf += MarkdownImageText(cv, alt.empty() ? cv.DefAltStr : alt);
   }
 
   Text src = cv.AddImgSrc ? ResolveUrl(cv, TagAttr(token, name, u"SRC")) : Text();
+  if (cv.Markdown) src = markdown ? MarkdownAddress(cv, src, true) : MarkdownImageText(cv, src);
   if (src.empty()) {
     cv.LineBuf += cv.AltKetStr;
     if (markdown) cv.LineBuf += u"()";

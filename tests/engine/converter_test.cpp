@@ -124,9 +124,12 @@ TEST(ConvertDocument, SurvivesMalformedDocuments) {
     cv.SourceLines = SplitLines(RandomDocument(rng));
     cv.ConvertDocument();
     StringList first = cv.OutLines;
+    // Code between Markdown fences keeps its empty lines as they are.
     int run = 0;
+    bool fenced = false;
     for (const Text& line : first) {
-      run = line.empty() ? run + 1 : 0;
+      if (cv.Markdown && StartsWith(TrimBlankView(line), u"```")) fenced = !fenced;
+      run = line.empty() && !fenced ? run + 1 : 0;
       ASSERT_LE(run, cv.BlankLnLimit) << "round " << round;
     }
     cv.OutLines.clear();
