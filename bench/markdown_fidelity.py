@@ -45,6 +45,10 @@ ENCODINGS = {"EUC-JP": "euc_jp", "Shift_JIS": "cp932", "ISO-2022-JP": "iso2022_j
              "UTF-8": "utf-8", "US-ASCII": "cp1252", "UTF-16LE": "utf-16"}
 HIDDEN = {"script", "style", "noscript", "head", "title", "template"}
 CODE_TAGS = {"code", "tt", "kbd", "samp"}
+BLOCKS = {"p", "div", "li", "ul", "ol", "dl", "dt", "dd", "table", "tr", "td", "th", "caption",
+          "h1", "h2", "h3", "h4", "h5", "h6", "pre", "blockquote", "br", "hr", "section",
+          "article", "nav", "header", "footer", "aside", "main", "center", "address", "form",
+          "img", "thead", "tbody", "tfoot", "figure", "figcaption", "xmp", "listing"}
 LITERALS = "*_#[]\\`"
 NS = "{http://www.w3.org/1999/xhtml}"
 
@@ -60,12 +64,16 @@ def tag(el):
 
 
 def text_of(el, skip=()):
-    """The text of an element, nested elements whose tags are in `skip` left out."""
+    """The text of an element, nested elements whose tags are in `skip` left out; blocks and
+    line breaks end words."""
     parts = []
 
     def walk(node):
         if tag(node) in HIDDEN:
             return
+        block = tag(node) in BLOCKS
+        if block:
+            parts.append(" ")
         if node is not el and tag(node) in skip:
             parts.append(" ")
         else:
@@ -73,6 +81,8 @@ def text_of(el, skip=()):
                 parts.append(node.text)
             for child in node:
                 walk(child)
+        if block:
+            parts.append(" ")
         if node is not el and node.tail:
             parts.append(node.tail)
     walk(el)
@@ -139,8 +149,11 @@ def run(cmd, data=None, **kw):
 
 def quillet_markdown(path, html, opts):
     with tempfile.TemporaryDirectory() as settings:
-        env = dict(os.environ, XDG_CONFIG_HOME=settings)
+        # A settings folder and a lock of its own: runs side by side are separate instances.
+        env = dict(os.environ, XDG_CONFIG_HOME=settings, XDG_RUNTIME_DIR=settings, TMPDIR=settings)
         r = run([opts.quillet] + opts.quillet_args + [path], env=env, stdin=subprocess.DEVNULL, cwd=ROOT)
+    if r.returncode != 0:
+        print(f"quillet failed ({r.returncode}) on {path}: {r.stderr.decode(errors='replace')}", file=sys.stderr)
     return r.stdout.decode("utf-8", "replace")
 
 

@@ -106,7 +106,9 @@ Text NextItemMark(Converter& cv) {
   int counter = cv.Run.ListCounters[slot];
   if (counter <= 0) return cv.UlMarkStr;
   cv.Run.ListCounters[slot] = counter == INT_MAX ? INT_MAX : counter + 1;
-  Text number = StyledNumber(counter, cv.Run.ListStyles[slot]) + u".";
+  // Markdown numbers items in decimal only: "a." or "iv." would be no list item there.
+  const char16_t style = cv.Markdown ? u'1' : cv.Run.ListStyles[slot];
+  Text number = StyledNumber(counter, style) + u".";
   return cv.ZenNumber ? ToFullWidth(number) : number + u" ";
 }
 

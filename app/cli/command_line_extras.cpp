@@ -16,7 +16,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitNotReady = 2;
 
 // Every line fits 80 terminal columns (a Japanese character takes two).
-constexpr const char* kHelpBeforeSettings = R"(使い方: quillet [-I<設定ファイル>] [-O<出力パス>] <入力>...
+constexpr const char* kHelpBeforeSettings = R"(使い方: quillet [-I<設定ファイル>] [-O<出力パス>] [--markdown] <入力>...
         quillet --help | --version
 
 HTML 文書をプレーンテキストまたは Markdown に変換します。入力があり、設定で
@@ -37,6 +37,9 @@ HTML 文書をプレーンテキストまたは Markdown に変換します。�
   -O<パス>        出力ファイル。フォルダー部分が出力場所、名前と拡張子が出力
                   ファイル名になります。-Oout.md のように名前だけなら、最初の
                   入力と同じフォルダー (標準入力ならカレントフォルダー) です。
+  --markdown      Markdown で出力します。読み込んだ設定の上に、ウィンドウで
+                  「Markdown 記法を有効にする」にチェックしたときと同じ値
+                  (インラインコード、表、相対リンクを含む) を入れます。
   --help          この説明を表示します。
   --version       バージョンを表示します。
 

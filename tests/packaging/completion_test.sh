@@ -61,9 +61,10 @@ expect '-IOld.INI\n-Idocs/\n-Imy docs/\n-Isettings.ini' '-I'
 expect '-isettings.ini' '-ise'
 expect '-OOld.INI\n-OPAGE.HTM\n-Odocs/\n-Olink.url\n-Omy docs/\n-Omy page.html\n-Onotes.txt\n-Oold.shtml\n-Opage.html\n-Osettings.ini' '-O'
 expect '-Onotes.txt' '-Ono'
-expect '--help\n--version' '--'
+expect '--help\n--markdown\n--version' '--'
+expect '--markdown' '--m'
 expect '--version' '--v'
-expect '-I\n-O\n-\n--help\n--version' '-'
+expect '-I\n-O\n-\n--markdown\n--help\n--version' '-'
 expect '' '-x'
 
 if [ "$failures" -gt 0 ]; then
