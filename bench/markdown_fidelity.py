@@ -63,7 +63,7 @@ def tag(el):
     return el.tag.replace(NS, "").lower() if isinstance(el.tag, str) else ""
 
 
-def text_of(el, skip=()):
+def text_of(el, skip=(), blocks=True):
     """The text of an element, nested elements whose tags are in `skip` left out; blocks and
     line breaks end words."""
     parts = []
@@ -71,7 +71,7 @@ def text_of(el, skip=()):
     def walk(node):
         if tag(node) in HIDDEN:
             return
-        block = tag(node) in BLOCKS
+        block = blocks and tag(node) in BLOCKS
         if block:
             parts.append(" ")
         if node is not el and tag(node) in skip:
@@ -127,7 +127,7 @@ def structure(root):
             if "li" in anc:
                 s["nested"][own] += 1
         elif t == "pre" and "pre" not in anc:
-            s["pre"][text_of(el).strip("\n")] += 1
+            s["pre"][text_of(el, blocks=False).strip("\n")] += 1
         elif t == "table" and el.find(".//table") is None:
             cells = tuple(squeeze(text_of(c)) for c in el.iter() if tag(c) in ("td", "th"))
             s["table"][tuple(c for c in cells if c)] += 1

@@ -212,13 +212,55 @@ void Converter::HandleText(TextView token) {
   Run.SkipBlank = false;
 }
 
+namespace {
+
+// Text inside HTML tags of a Markdown line: still read as Markdown, so escaped for both.
+void AppendHtmlText(Text& out, TextView text) {
+  Text html;
+  for (char16_t c : text) {
+    if (c == u'&')
+      html += u"&amp;";
+    else if (c == u'<')
+      html += u"&lt;";
+    else if (c == u'>')
+      html += u"&gt;";
+    else
+      html += c;
+  }
+  AppendMarkdownText(out, html, u'a', false);
+}
+
+}  // namespace
+
+bool Converter::WriteCodeHtmlTag(TextView tag) {
+  if (!Markdown || InPre || InXmp || (Run.CodeStart == Text::npos && !Run.CodeHtml)) return false;
+  if (!Run.CodeHtml) {
+    const Text code = LineBuf.substr(Run.CodeStart + C_BraStr.size());
+    LineBuf.resize(Run.CodeStart);
+    LineBuf += u"<code>";
+    AppendHtmlText(LineBuf, code);
+    Run.CodeStart = Text::npos;
+    Run.CodeHtml = true;
+  }
+  const bool opening = !StartsWith(tag, u"</");
+  // As a mark: the word before keeps its space, the text after the tag follows it directly.
+  if (opening && NeedsSeparatingSpace(tag)) LineBuf += u' ';
+  LineBuf += tag;
+  if (opening) Run.Glue = true;
+  return true;
+}
+
 void Converter::AppendMarkdownToken(TextView token) {
   Text text(token);
   const bool inCodeSpan = Run.CodeStart != Text::npos;
   // A code span shows "&lt;" as it stands: there every reference is decoded.
-  DecodeEntitiesInPlace(text, !inCodeSpan, OutputCodePage);
+  DecodeEntitiesInPlace(text, !(inCodeSpan || Run.CodeHtml), OutputCodePage);
   if (inCodeSpan) {
     LineBuf += text;
+    return;
+  }
+  if (Run.CodeHtml) {
+    AppendHtmlText(LineBuf, text);
     return;
   }
   const bool lineStart = LineBuf.size() <= Run.BlockMarkEnd;
@@ -226,6 +268,12 @@ void Converter::AppendMarkdownToken(TextView token) {
 }
 
 void Converter::CloseCodeSpan() {
+  if (Run.CodeHtml) {
+    if (Run.LinkHtml) LineBuf += u"</a>";
+    LineBuf += u"</code>";
+    Run.CodeHtml = Run.LinkHtml = false;
+    return;
+  }
   const size_t start = Run.CodeStart;
   Run.CodeStart = Text::npos;
   const size_t markLength = C_BraStr.size();

@@ -89,6 +89,8 @@ struct RunState {
   size_t FenceLine = 0;       // OutLines index of the open code fence
   int CodeDepth = 0;          // open CODE/TT/KBD/SAMP
   size_t CodeStart = Text::npos;  // LineBuf position of the open code span's opening mark
+  bool CodeHtml = false;      // the open code span is written as HTML (it holds emphasis or a link)
+  bool LinkHtml = false;      // the open link is written as HTML, inside such a span
   std::vector<MarkdownContainer> Containers;  // open quotations and list items
   std::shared_ptr<PipeTable> Table;  // the table being gathered into a pipe table
 };
@@ -154,7 +156,13 @@ class Converter : public ConvertSettings {
   void WriteBlockLine(TextView line);
   // Whether inline marks are written: not inside Markdown code (PRE, XMP, a code span),
   // where they would stand as literal characters.
-  bool MarksWritten() const { return !Markdown || !(InPre || InXmp || Run.CodeDepth > 0); }
+  bool MarksWritten() const {
+    return !Markdown || !(InPre || InXmp || Run.CodeStart != Text::npos || Run.CodeHtml);
+  }
+  // In a Markdown code span, which can hold no emphasis or link, an element inside it is
+  // written as the HTML tag `tag`, the span turned into HTML (<code>) first. Returns false,
+  // writing nothing, outside code spans.
+  bool WriteCodeHtmlTag(TextView tag);
   // Pushes / pops the alignment stack (a pop of an empty stack does nothing).
   void PushAlign(TextView value) { AlignStack.push_back(value); }
   void PopAlign() {

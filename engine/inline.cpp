@@ -13,22 +13,36 @@ using MarkSetting = Text ConvertSettings::*;
 
 constexpr TextView kStrikeMark = u"~~";
 
+// Inside a Markdown code span the emphasis is written as its HTML element.
+template <MarkSetting Mark>
+constexpr std::u16string_view kHtmlTag = Mark == &ConvertSettings::B_BraStr || Mark == &ConvertSettings::B_KetStr
+                                             ? u"strong"
+                                         : Mark == &ConvertSettings::I_BraStr || Mark == &ConvertSettings::I_KetStr
+                                             ? u"em"
+                                             : u"u";
+
+Text HtmlTag(std::u16string_view name, bool end) { return (end ? u"</" : u"<") + Text(name) + u">"; }
+
 template <MarkSetting Mark>
 void OpenEmphasis(Converter& cv, TextView /*token*/, TextView /*name*/) {
+  if (!(cv.*Mark).empty() && cv.WriteCodeHtmlTag(HtmlTag(kHtmlTag<Mark>, false))) return;
   if (cv.MarksWritten()) cv.AppendInlineMark(cv.*Mark);
 }
 
 template <MarkSetting Mark>
 void CloseEmphasis(Converter& cv, TextView /*token*/, TextView /*name*/) {
+  if (!(cv.*Mark).empty() && cv.WriteCodeHtmlTag(HtmlTag(kHtmlTag<Mark>, true))) return;
   if (cv.MarksWritten()) cv.LineBuf += cv.*Mark;
 }
 
 // Plain text has no strike-through: outside Markdown S and DEL leave no trace.
 void OpenStrike(Converter& cv, TextView /*token*/, TextView /*name*/) {
+  if (cv.WriteCodeHtmlTag(u"<del>")) return;
   if (cv.Markdown && cv.MarksWritten()) cv.AppendInlineMark(kStrikeMark);
 }
 
 void CloseStrike(Converter& cv, TextView /*token*/, TextView /*name*/) {
+  if (cv.WriteCodeHtmlTag(u"</del>")) return;
   if (cv.Markdown && cv.MarksWritten()) cv.LineBuf += kStrikeMark;
 }
 
@@ -46,7 +60,7 @@ void OpenCode(Converter& cv, TextView /*token*/, TextView /*name*/) {
 void CloseCode(Converter& cv, TextView /*token*/, TextView /*name*/) {
   if (cv.Markdown && (cv.InPre || cv.InXmp)) return;
   if (cv.Run.CodeDepth == 0 || --cv.Run.CodeDepth > 0) return;
-  if (cv.Run.CodeStart != Text::npos)
+  if (cv.Run.CodeStart != Text::npos || cv.Run.CodeHtml)
     cv.CloseCodeSpan();
   else
     cv.LineBuf += cv.C_KetStr;

@@ -174,7 +174,7 @@ void Converter::FlushMarkdownLine() {
     return;
   }
   if (Run.InHeading && LineBuf.size() <= Run.BlockMarkEnd) return;
-  if (Run.CodeStart != Text::npos) CloseCodeSpan();
+  if (Run.CodeStart != Text::npos || Run.CodeHtml) CloseCodeSpan();
   Run.CodeDepth = 0;
   Run.InHeading = false;
   Run.BlockMarkEnd = 0;

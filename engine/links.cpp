@@ -19,8 +19,30 @@ Text LinkAddressToWrite(const Converter& cv, TextView token, TextView name) {
   return LocalLinkAddress(cv, ResolveUrl(cv, href));
 }
 
+// Inside a Markdown code span a link is written as an HTML element.
+bool CodeLinkStart(Converter& cv, TextView address) {
+  if (address.empty()) return false;
+  Text decoded(address);
+  DecodeEntitiesInPlace(decoded, false, cv.OutputCodePage);
+  Text attribute;
+  for (char16_t c : decoded) {
+    if (c == u'&') attribute += u"&amp;";
+    else if (c == u'"') attribute += u"&quot;";
+    else if (c == u'<') attribute += u"&lt;";
+    else attribute += c;
+  }
+  if (!cv.WriteCodeHtmlTag(u"<a href=\"" + attribute + u"\">")) return false;
+  cv.Run.LinkHtml = true;
+  return true;
+}
+
 void LinkStart(Converter& cv, TextView token, TextView name) {
   if (!cv.InsertLink) return;
+  if (cv.Run.CodeStart != Text::npos || cv.Run.CodeHtml) {
+    cv.Run.LinkAddr.clear();
+    if (cv.Markdown && !cv.Run.LinkHtml) CodeLinkStart(cv, LinkAddressToWrite(cv, token, name));
+    return;
+  }
   cv.Run.LinkAddr = cv.MarksWritten() ? LinkAddressToWrite(cv, token, name) : Text();
   if (cv.Markdown && !cv.Run.LinkAddr.empty()) cv.AppendInlineMark(u"[");
 }
@@ -50,6 +72,10 @@ Text MarkdownImageText(const Converter& cv, TextView text) {
 // A link left open keeps its address until the next end tag; an end tag without an open
 // link writes nothing.
 void LinkEnd(Converter& cv, TextView /*token*/, TextView /*name*/) {
+  if (cv.Run.LinkHtml && cv.WriteCodeHtmlTag(u"</a>")) {
+    cv.Run.LinkHtml = false;
+    return;
+  }
   if (!cv.InsertLink || cv.Run.LinkAddr.empty()) return;
   if (cv.Markdown) cv.LineBuf += u']';
   Text address = cv.LinkBraStr + MarkdownAddress(cv, cv.Run.LinkAddr, cv.LinkBraStr == u"(") + cv.LinkKetStr;
