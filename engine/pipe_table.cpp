@@ -42,15 +42,36 @@ Text PipeRow(const std::vector<Text>& cells) {
   return row;
 }
 
+// Code lines of a cell from `i` on, fenced; returns the index after them.
+size_t WriteCode(Converter& cv, const PipeCell& cell, size_t i) {
+  size_t end = i;
+  size_t longest = 0;
+  for (; end < cell.lines.size() && cell.code[end]; ++end) longest = std::max(longest, LongestBacktickRun(cell.lines[end]));
+  const Text fence(std::max<size_t>(3, longest + 1), u'`');
+  cv.WriteBlankLine();
+  cv.WriteBlockLine(fence);
+  for (; i < end; ++i) cv.WriteBlockLine(cell.lines[i]);
+  cv.WriteBlockLine(fence);
+  cv.WriteBlankLine();
+  return end;
+}
+
 // The rows as without MdTable: each row one line of its cells joined by CellSepStr; a cell
-// of several lines splits its row there.
+// of several lines splits its row there, and its code stands fenced on lines of its own.
 void WriteRowsAsLines(Converter& cv, const std::vector<std::vector<PipeCell>>& rows) {
   for (const auto& row : rows) {
     Text line;
     for (size_t c = 0; c < row.size(); ++c) {
       if (c > 0 && !line.empty()) line += cv.CellSepStr;
-      for (size_t i = 0; i < row[c].lines.size(); ++i) {
-        TextView part = row[c].lines[i];
+      const PipeCell& cell = row[c];
+      for (size_t i = 0; i < cell.lines.size();) {
+        if (cell.code[i]) {
+          if (!line.empty()) cv.EmitLine(line);
+          line.clear();
+          i = WriteCode(cv, cell, i);
+          continue;
+        }
+        TextView part = cell.lines[i];
         if (i > 0) {
           if (!line.empty()) cv.EmitLine(line);
           line.clear();
@@ -58,6 +79,7 @@ void WriteRowsAsLines(Converter& cv, const std::vector<std::vector<PipeCell>>& r
           line += u' ';
         }
         line += part;
+        ++i;
       }
     }
     if (!line.empty()) cv.EmitLine(line);
@@ -83,7 +105,7 @@ void WritePipeTable(Converter& cv, const PipeTable& table) {
     columns = std::max(columns, cells.size());
   }
   if (!anyText) return;
-  if (!FitsAsPipeTable(table, columns)) {
+  if (table.hasCode || !FitsAsPipeTable(table, columns)) {
     WriteRowsAsLines(cv, table.rows);
     return;
   }
@@ -105,6 +127,7 @@ bool InPipeCell(const Converter& cv) {
 
 void AddPipeCellLine(Converter& cv, TextView line, bool code) {
   PipeTable& table = *cv.Run.Table;
+  table.hasCode = table.hasCode || code;
   PipeCell& cell = table.rows.back()[table.cell];
   cell.lines.emplace_back(line);
   cell.code.push_back(code);

@@ -2,6 +2,8 @@
 // while it is walked and written as one table at its end. A table with a table inside it
 // cannot be one: it is written as rows of cells joined by CellSepStr, as without MdTable,
 // from the point where the inner table starts (the inner table can still be a pipe table).
+// Nor can one with code (PRE, XMP) in a cell, since a cell holds no code block: it is
+// written as rows too, the code fenced.
 #pragma once
 
 #include <vector>
@@ -22,6 +24,7 @@ struct PipeTable {
   bool inCell = false;
   size_t cell = 0;             // the open cell's column in the last row
   size_t cells = 0;            // cells of all rows, the columns added by COLSPAN included
+  bool hasCode = false;        // a cell holds code
 };
 
 // Whether lines now go into a cell of the table being gathered.
