@@ -180,6 +180,8 @@ class Converter : public ConvertSettings {
   // where they would be read as markup (inside a code span as they are).
   void AppendMarkdownToken(TextView token);
   void FlushMarkdownLine();
+  // Emits `line` (`width` columns) in pieces of LineWidth columns (ForceCr).
+  void EmitWrapped(TextView line, long long width, bool blank);
   void HandleLineEnd();
   void FinishDocument(const RuleList* rules);
   void LimitBlankLines();

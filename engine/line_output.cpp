@@ -134,22 +134,7 @@ void Converter::FlushLine() {
   }
   bool blank = IsBlank(LineBuf);
   if (ForceCr) {
-    // Pieces of at least LineWidth columns (one more when a wide character ends them);
-    // the remaining width is kept as a running total so long lines cost one pass.
-    TextView rest(LineBuf);
-    long long restWidth = width;
-    while (restWidth > LineWidth && !rest.empty()) {
-      size_t length = 0;
-      int pieceWidth = 0;
-      while (length == 0 || (pieceWidth < LineWidth && length < rest.size())) {
-        pieceWidth += CharWidth(rest, length);
-        length += CharLength(rest, length);
-      }
-      EmitLine(rest.substr(0, length));
-      rest.remove_prefix(length);
-      restWidth -= pieceWidth;
-    }
-    if (!rest.empty()) EmitLine(blank ? TextView() : rest);
+    EmitWrapped(LineBuf, width, blank);
   } else if (!blank && !Markdown && LineBuf.size() >= kLongLine) {
     // A long line goes as it is, without a copy: a document that is one line of 100 MB would
     // otherwise hold it three times at once (source, LineBuf, output).
@@ -159,6 +144,25 @@ void Converter::FlushLine() {
     EmitLine(blank ? TextView() : TextView(LineBuf));
   }
   LineBuf.clear();
+}
+
+// Pieces of at least LineWidth columns (one more when a wide character ends them); the
+// remaining width is kept as a running total so long lines cost one pass.
+void Converter::EmitWrapped(TextView line, long long width, bool blank) {
+  TextView rest(line);
+  long long restWidth = width;
+  while (restWidth > LineWidth && !rest.empty()) {
+    size_t length = 0;
+    int pieceWidth = 0;
+    while (length == 0 || (pieceWidth < LineWidth && length < rest.size())) {
+      pieceWidth += CharWidth(rest, length);
+      length += CharLength(rest, length);
+    }
+    EmitLine(rest.substr(0, length));
+    rest.remove_prefix(length);
+    restWidth -= pieceWidth;
+  }
+  if (!rest.empty()) EmitLine(blank ? TextView() : rest);
 }
 
 // Markdown lines: text tokens were decoded and escaped as they came (markdown.cpp), and
@@ -179,24 +183,10 @@ void Converter::FlushMarkdownLine() {
   Run.InHeading = false;
   Run.BlockMarkEnd = 0;
   const bool blank = IsBlank(LineBuf);
-  if (ForceCr && !blank) {
-    TextView rest(LineBuf);
-    long long restWidth = DisplayWidth(LineBuf);
-    while (restWidth > LineWidth && !rest.empty()) {
-      size_t length = 0;
-      int pieceWidth = 0;
-      while (length == 0 || (pieceWidth < LineWidth && length < rest.size())) {
-        pieceWidth += CharWidth(rest, length);
-        length += CharLength(rest, length);
-      }
-      EmitLine(rest.substr(0, length));
-      rest.remove_prefix(length);
-      restWidth -= pieceWidth;
-    }
-    if (!rest.empty()) EmitLine(rest);
-  } else {
+  if (ForceCr)
+    EmitWrapped(LineBuf, DisplayWidth(LineBuf), blank);
+  else
     EmitLine(blank ? TextView() : TextView(LineBuf));
-  }
   LineBuf.clear();
 }
 
