@@ -384,18 +384,12 @@ void Converter::LimitMarkdownBlankLines() {
   lines.reserve(OutLines.size() - Run.DocStart);
   const size_t count = OutLines.size();
   int run = 0;
-  size_t fence = 0;                // backquotes of the open code fence; 0: none
+  FenceTracker fences;
   size_t nextText = Run.DocStart;  // the first non-empty line from the current one on
   size_t lastText = SIZE_MAX;      // index in `lines` of the last non-empty line before it
   for (size_t i = Run.DocStart; i < count; ++i) {
     Text line = std::move(OutLines[i]);
-    if (fence > 0 || !line.empty()) {
-      const TextView body = TextView(line).substr(std::min(line.find_first_not_of(u" >"), line.size()));
-      const size_t ticks = std::min(body.find_first_not_of(u'`'), body.size());
-      if (fence == 0 && ticks >= 3)
-        fence = ticks;
-      else if (fence > 0 && ticks >= fence && ticks == body.size())
-        fence = 0;
+    if (fences.Next(line) || !line.empty()) {
       if (!line.empty()) {
         run = 0;
         lastText = lines.size();

@@ -102,6 +102,18 @@ void AppendMarkdownText(Text& out, TextView text, char16_t before, bool lineStar
   }
 }
 
+bool FenceTracker::Next(TextView line) {
+  const TextView body = line.substr(std::min(line.find_first_not_of(u" >"), line.size()));
+  const size_t ticks = std::min(body.find_first_not_of(u'`'), body.size());
+  if (fence_ == 0) {
+    if (ticks < 3) return false;
+    fence_ = ticks;
+  } else if (ticks >= fence_ && ticks == body.size()) {
+    fence_ = 0;
+  }
+  return true;
+}
+
 size_t LongestBacktickRun(TextView text) {
   size_t longest = 0;
   size_t run = 0;

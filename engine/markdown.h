@@ -19,6 +19,18 @@ bool IsMarkdownBlockLine(TextView line);
 // the start of a line). The character after the text is unknown and taken as punctuation.
 void AppendMarkdownText(Text& out, TextView text, char16_t before, bool lineStart);
 
+// Follows the code fences of Markdown lines, one line at a time, behind their quotation and
+// list marks: a fence of three or more backquotes opens a code block, a line of at least as
+// many backquotes alone closes it.
+class FenceTracker {
+ public:
+  // Whether `line` belongs to fenced code: a fence line or a line between two.
+  bool Next(TextView line);
+
+ private:
+  size_t fence_ = 0;  // backquotes of the open fence; 0: none open
+};
+
 // The longest run of backquotes in `text`.
 size_t LongestBacktickRun(TextView text);
 

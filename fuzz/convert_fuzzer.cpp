@@ -5,12 +5,12 @@
 // Beyond "no crash, no undefined behaviour, no leak", it checks that the same document gives
 // the same lines twice and that no run of empty lines is longer than the blank-line limit
 // (code between Markdown fences keeps its own empty lines).
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "codec/codepage.h"
 #include "engine/converter.h"
+#include "engine/markdown.h"
 #include "load/loader.h"
 #include "fuzz/download_stand_in.h"
 #include "fuzz/fuzz_support.h"
@@ -91,15 +91,10 @@ Result Convert(const ConvertSettings& settings, const std::string& path) {
 
 void CheckBlankLineLimit(const StringList& lines, int limit, bool markdown) {
   int run = 0;
-  size_t fence = 0;  // backquotes of the open code fence
+  FenceTracker fences;
   for (const Text& line : lines) {
-    const TextView body = TextView(line).substr(std::min(line.find_first_not_of(u" >"), line.size()));
-    const size_t ticks = std::min(body.find_first_not_of(u'`'), body.size());
-    if (markdown && fence == 0 && ticks >= 3)
-      fence = ticks;
-    else if (markdown && fence > 0 && ticks >= fence && ticks == body.size())
-      fence = 0;
-    run = line.empty() && fence == 0 ? run + 1 : 0;
+    const bool code = markdown && fences.Next(line);
+    run = line.empty() && !code ? run + 1 : 0;
     FUZZ_CHECK(run <= limit);
   }
 }

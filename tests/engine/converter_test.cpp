@@ -131,15 +131,10 @@ TEST(ConvertDocument, SurvivesMalformedDocuments) {
     StringList first = cv.OutLines;
     // Code between Markdown fences keeps its empty lines as they are.
     int run = 0;
-    size_t fence = 0;  // backquotes of the open code fence
+    FenceTracker fences;
     for (const Text& line : first) {
-      const TextView body = TextView(line).substr(std::min(line.find_first_not_of(u" >"), line.size()));
-      const size_t ticks = std::min(body.find_first_not_of(u'`'), body.size());
-      if (cv.Markdown && fence == 0 && ticks >= 3)
-        fence = ticks;
-      else if (cv.Markdown && fence > 0 && ticks >= fence && ticks == body.size())
-        fence = 0;
-      run = line.empty() && fence == 0 ? run + 1 : 0;
+      const bool code = cv.Markdown && fences.Next(line);
+      run = line.empty() && !code ? run + 1 : 0;
       ASSERT_LE(run, cv.BlankLnLimit) << "round " << round;
     }
     cv.OutLines.clear();
