@@ -55,8 +55,14 @@ NS = "{http://www.w3.org/1999/xhtml}"
 # ---- reading HTML as a browser does -------------------------------------------------------
 
 
+# Characters that the decoders of Japanese encodings map differently (the JIS and the
+# Microsoft tables): the same character of the page, whichever table a tool used.
+SAME_CHARACTER = str.maketrans({"\uff5e": "\u301c", "\u2225": "\u2016", "\uff0d": "\u2212",
+                                "\uffe0": "\u00a2", "\uffe1": "\u00a3", "\uffe2": "\u00ac"})
+
+
 def parse(html):
-    return html5lib.parse(html, treebuilder="etree", namespaceHTMLElements=False)
+    return html5lib.parse(html.translate(SAME_CHARACTER), treebuilder="etree", namespaceHTMLElements=False)
 
 
 def tag(el):
