@@ -52,7 +52,10 @@ void HandleRow(Converter& cv, TextView, TextView) {
 void HandleCell(Converter& cv, TextView token, TextView name) {
   if (cv.Run.Table) {
     cv.FlushLine();  // the line so far belongs to the cell before
-    if (PipeCellStart(cv, TagAttr(token, name, u"COLSPAN"))) return;
+    if (PipeCellStart(cv, TagAttr(token, name, u"COLSPAN"))) {
+      cv.Run.RowStart = false;
+      return;
+    }
   }
   if (cv.Run.RowStart) {
     cv.Run.RowStart = false;
