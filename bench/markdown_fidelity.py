@@ -222,6 +222,21 @@ def measure(job):
     return tool, path, result
 
 
+def settings_with_code_page(settings, code_page):
+    """A copy of the settings file with its output code page set (the file itself when -1)."""
+    if code_page < 0:
+        return os.path.realpath(settings)
+    with open(settings, encoding="utf-8-sig") as f:
+        lines = [line for line in f.read().splitlines() if not line.startswith("OutCodePage=")]
+    if "[Option]" not in lines:
+        lines.insert(0, "[Option]")
+    lines.insert(lines.index("[Option]") + 1, f"OutCodePage={code_page}")
+    fd, path = tempfile.mkstemp(prefix="fidelity-", suffix=".ini")
+    with os.fdopen(fd, "w", encoding="utf-8-sig") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+    return path
+
+
 def documents(corpus):
     manifest = os.path.join(os.path.dirname(corpus), "manifest.tsv")
     encodings = {}
@@ -242,6 +257,9 @@ def main():
     p.add_argument("--quillet", default=os.path.join(ROOT, "build", "quillet"))
     p.add_argument("--settings", default=os.path.join(ROOT, "samples", "markdown.ini"))
     p.add_argument("--args", default=None, help="Quillet's arguments instead of -I<settings>")
+    p.add_argument("--code-page", type=int, default=3,
+                   help="OutCodePage put into the settings (default 3, UTF-8: the Shift_JIS default "
+                        "would turn characters it lacks into others); -1 leaves the settings alone")
     p.add_argument("--peers", action="store_true", help="also pandoc and html2text")
     shared = next((d for d in (os.path.join(ROOT, "..", "shared"), "/work/shared") if os.path.isdir(d)), "shared")
     p.add_argument("--corpus", default=os.path.join(shared, "corpus", "real"))
@@ -251,7 +269,10 @@ def main():
     opts = p.parse_args()
     opts.corpus = os.path.realpath(opts.corpus)
     opts.quillet = os.path.realpath(opts.quillet)
-    opts.quillet_args = opts.args.split() if opts.args is not None else ["-I" + os.path.realpath(opts.settings)]
+    if opts.args is not None:
+        opts.quillet_args = opts.args.split()
+    else:
+        opts.quillet_args = ["-I" + settings_with_code_page(opts.settings, opts.code_page)]
     tools = ["quillet"] + (["pandoc", "html2text"] if opts.peers else [])
     jobs = [(t, path, enc, opts) for t in tools for path, enc in documents(opts.corpus)]
     totals = {t: collections.defaultdict(lambda: [0, 0]) for t in tools}
