@@ -316,8 +316,7 @@ void Converter::FinishDocument(const RuleList* rules) {
       InPre = InXmp = false;
       CloseCodeFence(*this);
     }
-    CloseItemContainers(*this, 0);
-    while (!Run.Containers.empty()) CloseQuoteContainer(*this);
+    CloseAllContainers(*this);
   }
   DecodeEntitiesInPlace(Title, Markdown, OutputCodePage);
   if (Markdown)

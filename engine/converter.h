@@ -92,6 +92,7 @@ struct RunState {
   bool CodeHtml = false;      // the open code span is written as HTML (it holds emphasis or a link)
   bool LinkHtml = false;      // the open link is written as HTML, inside such a span
   std::vector<MarkdownContainer> Containers;  // open quotations and list items
+  size_t QuoteContainers = 0;  // quotations among them
   std::shared_ptr<PipeTable> Table;  // the table being gathered into a pipe table
 };
 

@@ -18,14 +18,15 @@ size_t MarkedContainers(const Converter& cv) {
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
 
+bool IsQuote(const MarkdownContainer& c) { return c.mark.empty(); }
+
 void PopContainer(Converter& cv) {
   MarkdownContainer& top = cv.Run.Containers.back();
   // An item that never got a line of its own (an empty LI) still shows as an item.
   if (!top.started) cv.WriteBlockLine(u"");
+  if (IsQuote(top)) --cv.Run.QuoteContainers;
   cv.Run.Containers.pop_back();
 }
-
-bool IsQuote(const MarkdownContainer& c) { return c.mark.empty(); }
 
 }  // namespace
 
@@ -85,9 +86,15 @@ void Converter::WriteBlockLine(TextView line) {
   OutLines.push_back(std::move(out));
 }
 
-void OpenQuoteContainer(Converter& cv) { cv.Run.Containers.push_back(MarkdownContainer{}); }
+void OpenQuoteContainer(Converter& cv) {
+  cv.Run.Containers.push_back(MarkdownContainer{});
+  ++cv.Run.QuoteContainers;
+}
 
+// The search for the quotation stops at the first one from the top, and what it passes is
+// closed: a stray end tag costs nothing when no quotation is open.
 void CloseQuoteContainer(Converter& cv) {
+  if (cv.Run.QuoteContainers == 0) return;
   auto& containers = cv.Run.Containers;
   const auto quote = std::find_if(containers.rbegin(), containers.rend(), IsQuote);
   if (quote == containers.rend()) return;
@@ -107,6 +114,10 @@ void CloseItemContainers(Converter& cv, int listLevel) {
   auto& containers = cv.Run.Containers;
   while (!containers.empty() && !IsQuote(containers.back()) && containers.back().listLevel >= listLevel)
     PopContainer(cv);
+}
+
+void CloseAllContainers(Converter& cv) {
+  while (!cv.Run.Containers.empty()) PopContainer(cv);
 }
 
 bool HasPendingItemMark(const Converter& cv) {

@@ -16,6 +16,8 @@ void OpenItemContainer(Converter& cv, TextView mark, int listLevel);
 // Closes the list items of the lists at `listLevel` and deeper. An item whose mark was never
 // written gets a line of the mark alone.
 void CloseItemContainers(Converter& cv, int listLevel);
+// Closes every open container (the end of the document).
+void CloseAllContainers(Converter& cv);
 // Whether a list item's first line is still to be written (the next block starts on it).
 bool HasPendingItemMark(const Converter& cv);
 
