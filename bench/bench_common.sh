@@ -25,6 +25,25 @@ build_quillet() {
   export QUILLET_BIN
 }
 
+# OLD_BIN: a Release build of the repository's COMMIT (any name git knows), from its files
+# alone (git archive into WORK/old-SHA), built once and kept there for later runs.
+build_old_quillet() {
+  local sha dir
+  sha=$(git -C "$root" rev-parse --short "$1^{commit}") || { echo "no commit $1" >&2; exit 1; }
+  dir="$WORK/old-$sha"
+  OLD_BIN="$dir/build/quillet"
+  if [[ ! -x $OLD_BIN ]]; then
+    echo "building quillet $sha (Release) in $dir" >&2
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    git -C "$root" archive "$sha" | tar -x -C "$dir"
+    cmake -S "$dir" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=OFF -DQUILLET_TESTS=OFF >/dev/null
+    cmake --build "$dir/build" -j"$(nproc)" --target quillet >/dev/null
+  fi
+  [[ -x $OLD_BIN ]] || { echo "no quillet program at $OLD_BIN" >&2; exit 1; }
+  export OLD_BIN
+}
+
 # "wall_s cpu_s peak_kib status" of the fastest of REPS runs of a command, each allowed
 # LIMIT seconds; standard error goes to WORK/errors.log.
 fastest_run() {

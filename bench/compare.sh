@@ -3,23 +3,29 @@
 # (html2text, w3m, lynx, links, elinks, pandoc, Python html2text). Run by hand; it takes
 # several minutes.
 #
-#   bench/compare.sh
+#   bench/compare.sh [OLD_COMMIT]
 #
 # Prints Markdown tables: throughput, CPU time and peak memory per tool and group of input
 # documents, and the time of one small page. The groups are the UTF-8 and the legacy-encoded
 # (Shift_JIS, EUC-JP, ISO-2022-JP) documents of the shared corpus, converted one process per
 # file; its two large documents; a generated 2.9 MB page dense with character references;
-# and a generated 20 MB document. quillet also converts each corpus group in one batch run.
+# a generated 20 MB document; and the four large pages of the shared stress generator (20 MB
+# UTF-8, the same in Shift_JIS, a 10 MB single line, 2.9 MB of references). quillet also
+# converts each corpus group in one batch run. With OLD_COMMIT, a Release build of that
+# commit runs beside quillet on every group as "quillet-old".
 #
 # Environment: REPS (repetitions of each measurement, median taken; default 3), SMALL_RUNS
 # (runs of the small page; default 20), LIMIT (seconds allowed to one tool run; default 120),
 # WORK (scratch folder; default /tmp/quillet-compare), QUILLET (a quillet program to measure
 # instead of building one), GEN_MB (size of the generated document; default 20), CORPUS (the
-# shared corpus; default ../shared/corpus beside the repository).
+# shared corpus; default ../shared/corpus beside the repository), STRESS (the stress
+# generator; default ../shared/stress/make_stress.py beside the repository).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="${CORPUS:-$root/../shared/corpus}"
+stress="${STRESS:-$root/../shared/stress/make_stress.py}"
+OLD_COMMIT=${1:-}
 
 # The same locale for every tool, and a '.' in $EPOCHREALTIME.
 export LC_ALL=C.UTF-8
@@ -28,6 +34,11 @@ export SMALL_RUNS=${SMALL_RUNS:-20}
 export LIMIT=${LIMIT:-120}
 export WORK=${WORK:-/tmp/quillet-compare}
 GEN_MB=${GEN_MB:-20}
+
+# Helpers shared with the other scripts (build_old_quillet); the functions below that share a
+# name with one of them stand in for it.
+# shellcheck source=bench/bench_common.sh
+source "$root/bench/bench_common.sh"
 
 PEERS=(html2text w3m lynx links elinks pandoc python-html2text)
 
@@ -61,6 +72,7 @@ tool_command() {
   local tool=$1 file=$2 enc=$3 utf8=$4
   case $tool in
     quillet) CMD=("$QUILLET_BIN" "$file") ;;
+    quillet-old) CMD=("$OLD_BIN" "$file") ;;
     # -nometa: the UTF-8 copy still carries the original declaration.
     html2text) CMD=(html2text -nobs -utf8 -nometa "$utf8") ;;
     w3m) CMD=(w3m -dump -T text/html -I "$enc" -O UTF-8 "$file") ;;
@@ -228,6 +240,27 @@ prepare_inputs() {
   fi
   printf '%s\tUTF-8\t%s\n' "$gen" "$gen" >"$WORK/lists/generated.tsv"
   add_group generated "generated $GEN_MB MB"
+  prepare_stress_inputs
+}
+
+# The stress generator's large pages, one group each.
+prepare_stress_inputs() {
+  local dir="$WORK/stress" entry page enc key caption
+  if [[ ! -s $dir/stress_charrefs.html ]]; then
+    [[ -f $stress ]] || { say "no stress generator at $stress: its pages are left out"; return 0; }
+    say "generating the stress pages"
+    mkdir -p "$dir"
+    python3 "$stress" "$dir" >/dev/null
+  fi
+  for entry in "stress-utf8 stress_big_mixed.utf8.html UTF-8 20 MB UTF-8 (stress)" \
+               "stress-sjis stress_big_mixed.sjis.html Shift_JIS 17 MB Shift_JIS (stress)" \
+               "stress-line stress_single_line.html UTF-8 10 MB single line (stress)" \
+               "stress-refs stress_charrefs.html UTF-8 2.9 MB references (stress)"; do
+    read -r key page enc caption <<<"$entry"
+    utf8_copy "$dir/$page" "$enc" "$WORK/utf8/stress/$page"
+    printf '%s\t%s\t%s\n' "$dir/$page" "$enc" "$WORK/utf8/stress/$page" >"$WORK/lists/$key.tsv"
+    add_group "$key" "$caption"
+  done
 }
 
 # ---------------------------------------------------------------------------------------
@@ -272,6 +305,7 @@ measure() {
 available() {
   case $1 in
     quillet) return 0 ;;
+    quillet-old) [[ -n $OLD_COMMIT ]] ;;
     python-html2text) /usr/bin/python3 -c 'import html2text' 2>/dev/null ;;
     *) command -v "$1" >/dev/null ;;
   esac
@@ -282,7 +316,8 @@ measure_all() {
   : >"$WORK/errors.log"
   local group tool
   for group in "${DOC_GROUPS[@]}"; do
-    for tool in quillet "${PEERS[@]}"; do
+    for tool in quillet quillet-old "${PEERS[@]}"; do
+      [[ $tool == quillet-old && -z $OLD_COMMIT ]] && continue
       if available "$tool"; then
         measure "$tool" each "$group"
       else
@@ -332,6 +367,7 @@ print_report() {
   echo "process."
   echo "\"vs fastest peer\" divides the tool's MB/s by the best MB/s of the other tools on the"
   echo "same group: above 1 is faster than every peer."
+  [[ -n $OLD_COMMIT ]] && echo "quillet-old is a Release build of $OLD_COMMIT."
   echo
   awk -F'\t' '
     { rows[NR] = $0; tool[NR] = $1; group[NR] = $2; wall[NR] = $5; bytes[NR] = $4; note[NR] = $9
@@ -375,6 +411,7 @@ main() {
   install_peers
   build_runstat
   build_quillet
+  [[ -n $OLD_COMMIT ]] && build_old_quillet "$OLD_COMMIT"
   prepare_quillet_settings
   prepare_inputs
   measure_all

@@ -29,30 +29,28 @@ std::vector<Text> DenseLines() {
   return lines;
 }
 
-void RunLines(benchmark::State& state, bool markdown, int codePage) {
+void RunLines(benchmark::State& state, bool markdown) {
   const std::vector<Text> lines = DenseLines();
   size_t bytes = 0;
   for (const Text& line : lines) bytes += line.size() * sizeof(char16_t);
   for (auto _ : state) {
-    for (const Text& line : lines) benchmark::DoNotOptimize(DecodeEntities(line, markdown, codePage));
+    for (const Text& line : lines) benchmark::DoNotOptimize(DecodeEntities(line, markdown));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-void BM_DecodeEntitiesLinesUtf8(benchmark::State& state) { RunLines(state, false, 65001); }
-void BM_DecodeEntitiesLinesShiftJis(benchmark::State& state) { RunLines(state, false, 932); }
-void BM_DecodeEntitiesLinesMarkdown(benchmark::State& state) { RunLines(state, true, 65001); }
+void BM_DecodeEntitiesLines(benchmark::State& state) { RunLines(state, false); }
+void BM_DecodeEntitiesLinesMarkdown(benchmark::State& state) { RunLines(state, true); }
 
 // One long line: the passes must stay linear in its length.
 void BM_DecodeEntitiesOneLine(benchmark::State& state) {
   Text text;
   for (const Text& line : DenseLines()) text += line;
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeEntities(text, false, 932));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeEntities(text, false));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
 }
 
-BENCHMARK(BM_DecodeEntitiesLinesUtf8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeEntitiesLinesShiftJis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeEntitiesLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeEntitiesLinesMarkdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeEntitiesOneLine)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
-/* runstat LIMIT OUTPUT COMMAND [ARGUMENT...]
+/* runstat [-c] LIMIT OUTPUT COMMAND [ARGUMENT...]
  *
  * Runs COMMAND once, with standard output going to OUTPUT (appended) and standard input and
- * standard error inherited, and prints "wall_s cpu_s peak_kib status" on standard output.
+ * standard error inherited, and prints "wall_s cpu_s peak_kib status" on standard output;
+ * with -c, "wall_s cpu_s peak_kib status page_faults context_switches" (faults minor and
+ * major, switches voluntary and not, of the command and the threads it ran).
  * The wall clock is read right before the command is started and right after it ends, so it
  * holds the command's own start, work and exit and nothing of the measuring program. After
  * LIMIT seconds the command is killed and the status is 124, as timeout(1) gives.
@@ -38,8 +40,13 @@ static void OnAlarm(int signal) {
 }
 
 int main(int argc, char **argv) {
+  const int counts = argc > 1 && strcmp(argv[1], "-c") == 0;
+  if (counts) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    fprintf(stderr, "usage: runstat LIMIT OUTPUT COMMAND [ARGUMENT...]\n");
+    fprintf(stderr, "usage: runstat [-c] LIMIT OUTPUT COMMAND [ARGUMENT...]\n");
     return 2;
   }
   const unsigned limit = (unsigned)strtoul(argv[1], NULL, 10);
@@ -61,7 +68,7 @@ int main(int argc, char **argv) {
   const int spawnError = posix_spawnp(&child, argv[3], &actions, NULL, argv + 3, environ);
   if (spawnError != 0) {
     fprintf(stderr, "runstat: cannot start %s: %s\n", argv[3], strerror(spawnError));
-    printf("0 0 0 127\n");
+    printf(counts ? "0 0 0 127 0 0\n" : "0 0 0 127\n");
     return 0;
   }
   alarm(limit);
@@ -74,7 +81,9 @@ int main(int argc, char **argv) {
 
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (timedOut) code = 124;
-  printf("%.6f %.6f %ld %d\n", Seconds(end) - Seconds(start), CpuSeconds(&usage), usage.ru_maxrss,
-         code);
+  printf("%.6f %.6f %ld %d", Seconds(end) - Seconds(start), CpuSeconds(&usage), usage.ru_maxrss, code);
+  if (counts)
+    printf(" %ld %ld", usage.ru_minflt + usage.ru_majflt, usage.ru_nvcsw + usage.ru_nivcsw);
+  printf("\n");
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "codec/codepage.h"
 
 #include "codec/codepage_internal.h"
+#include "util/stand_ins.h"
 
 namespace quillet {
 
@@ -16,11 +17,33 @@ std::string_view WithoutMark(std::string_view bytes, std::string_view mark) {
   return bytes;
 }
 
+// `text` with the Japanese stand-ins in place of the characters they stand for, built in
+// `storage` only when it has such characters.
+std::u16string_view WithStandIns(std::u16string_view text, std::u16string& storage) {
+  size_t at = FindJapaneseStandIn(text, 0);
+  if (at == std::u16string_view::npos) return text;
+  storage.clear();
+  storage.reserve(text.size() + 64);  // most stand-ins are one unit, "(c)" and "(R)" three
+  size_t done = 0;
+  for (; at != std::u16string_view::npos; at = FindJapaneseStandIn(text, done)) {
+    storage.append(text.substr(done, at - done));
+    storage += JapaneseStandIn(text[at]);
+    done = at + 1;
+  }
+  storage.append(text.substr(done));
+  return storage;
+}
+
 }  // namespace
 
 std::u16string DecodeBytes(std::string_view bytes, int codePage) {
-  using namespace codepage;
   std::u16string text;
+  AppendDecoded(bytes, codePage, text);
+  return text;
+}
+
+void AppendDecoded(std::string_view bytes, int codePage, std::u16string& text) {
+  using namespace codepage;
   switch (codePage) {
     case 65001: DecodeUtf8(WithoutMark(bytes, kUtf8Mark), text); break;
     case 1200: DecodeUtf16(WithoutMark(bytes, kUtf16LeMark), false, text); break;
@@ -32,7 +55,6 @@ std::u16string DecodeBytes(std::string_view bytes, int codePage) {
     case 50220: DecodeIso2022Jp(bytes, text); break;
     default: DecodeWithIconv(bytes, Charset::kCp932, text); break;
   }
-  return text;
 }
 
 std::u16string DecodeDefault(std::string_view bytes) {
@@ -47,6 +69,8 @@ std::u16string DecodeDefault(std::string_view bytes) {
 std::string EncodeText(std::u16string_view text, int codePage) {
   using namespace codepage;
   std::string bytes;
+  std::u16string withStandIns;
+  if (codePage != 65001 && codePage != 1200) text = WithStandIns(text, withStandIns);
   switch (codePage) {
     case 65001:
       bytes = kUtf8Mark;

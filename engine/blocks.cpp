@@ -257,7 +257,15 @@ void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align
 
 void DeleteBlocks(std::vector<TextView>& tokens, TextView attr, TextView value) {
   BlockDeleter deleter(attr, value);
-  std::erase_if(tokens, [&](TextView token) { return deleter.Drops(token); });
+  std::vector<TextView> kept;
+  for (const TextView token : tokens) {
+    const bool started = !deleter.Deleting();
+    if (!deleter.Drops(token))
+      kept.push_back(token);
+    else if (started)
+      kept.emplace_back(kWhiteSpaceToken);
+  }
+  tokens = std::move(kept);
 }
 
 }  // namespace quillet

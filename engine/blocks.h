@@ -12,7 +12,8 @@ namespace quillet {
 void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align);
 
 // Deletes from the token list every DIV/SECTION/ARTICLE/NAV/TABLE/UL/OL/DL element whose
-// attribute `attr` equals `value` exactly, with its content.
+// attribute `attr` equals `value` exactly, with its content; a kWhiteSpaceToken stands in
+// the place of each.
 void DeleteBlocks(std::vector<TextView>& tokens, TextView attr, TextView value);
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 #include "engine/blocks.h"
 #include "engine/handlers.h"
@@ -25,8 +26,9 @@ constexpr char16_t kParagraphClosers[] =
 
 struct TagAction {
   std::u16string_view name;  // upper case, as the handler tables write it
-  TagHandler handler = nullptr;
+  TagHandler handler = nullptr;  // null for an inline element without a handler
   bool closesParagraph = false;
+  bool inlineElement = false;  // its tags are no white space between the texts around them
 };
 
 char16_t UpperAsciiLetter(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
@@ -41,8 +43,9 @@ bool EqualsUpperAscii(TextView written, TextView upper) {
 }
 
 // All handler tables merged into one open-addressing table by element name, built once,
-// with the paragraph closers marked (each of them has a handler). Names are looked up as
-// written, their letters a-z compared upper-cased, so no upper-case copy is ever made.
+// with the paragraph closers marked (each of them has a handler) and the start and end tags
+// of the inline elements (with a handler or not). Names are looked up as written, their
+// letters a-z compared upper-cased, so no upper-case copy is ever made.
 // Element names are short: a multiplicative hash and a probe or two find them.
 class DispatchTable {
  public:
@@ -50,6 +53,10 @@ class DispatchTable {
     for (auto handlers : {InlineHandlers(), BlockHandlers(), ListHandlers(), TableHandlers(),
                           LinkHandlers(), HeadHandlers()})
       for (const HandlerEntry& entry : handlers) Insert(entry);
+    for (const std::u16string_view name : InlineElements()) {
+      MarkInline(name);
+      MarkInline(endNames_.emplace_back(u"/" + Text(name)));
+    }
   }
 
   const TagAction* Find(TextView writtenName) const {
@@ -62,7 +69,7 @@ class DispatchTable {
   }
 
  private:
-  static constexpr size_t kSlots = 256;  // well over twice the handlers, so probes stay short
+  static constexpr size_t kSlots = 512;  // well over twice the names, so probes stay short
   static constexpr size_t kMask = kSlots - 1;
 
   static size_t Hash(TextView name) {
@@ -71,20 +78,39 @@ class DispatchTable {
     return hash & kMask;
   }
 
-  void Insert(const HandlerEntry& entry) {
-    size_t slot = Hash(entry.name);
-    while (!slots_[slot].name.empty()) slot = (slot + 1) & kMask;
-    slots_[slot] = TagAction{entry.name, entry.handler, InList(kParagraphClosers, entry.name)};
-    longest_ = std::max(longest_, entry.name.size());
+  TagAction& SlotOf(std::u16string_view name) {
+    size_t slot = Hash(name);
+    while (!slots_[slot].name.empty() && slots_[slot].name != name) slot = (slot + 1) & kMask;
+    slots_[slot].name = name;
+    longest_ = std::max(longest_, name.size());
+    return slots_[slot];
   }
 
+  void Insert(const HandlerEntry& entry) {
+    TagAction& action = SlotOf(entry.name);
+    action.handler = entry.handler;
+    action.closesParagraph = InList(kParagraphClosers, entry.name);
+  }
+
+  void MarkInline(std::u16string_view name) { SlotOf(name).inlineElement = true; }
+
   std::array<TagAction, kSlots> slots_{};
+  std::deque<Text> endNames_;  // "/A", "/ABBR", ...: the slots' views (a deque never moves them)
   size_t longest_ = 0;
 };
 
 const DispatchTable& Dispatch() {
   static const DispatchTable table;
   return table;
+}
+
+// Whether a tag leaves the texts on its two sides joined: the tags of inline elements,
+// also written as empty elements ("<wbr/>").
+bool IsInlineTag(const DispatchTable& dispatch, TextView writtenName, const TagAction* action) {
+  if (action) return action->inlineElement;
+  if (!writtenName.ends_with(u'/')) return false;
+  const TagAction* bare = dispatch.Find(writtenName.substr(0, writtenName.size() - 1));
+  return bare && bare->inlineElement;
 }
 
 // A name of plain ASCII characters other than "|" matches the closer list exactly when it is
@@ -162,6 +188,8 @@ void Converter::Reset() {
 void Converter::HandleTag(TextView token, TextView name) {
   static const DispatchTable& dispatch = Dispatch();
   const TagAction* action = dispatch.Find(name);
+  // A tag of any other element stands where a browser would break or space the words.
+  if (!IsInlineTag(dispatch, name, action)) NoteWhiteSpace();
   if (Run.ParaAligns > 0 && ClosesParagraph(name, action)) {
     FlushLine();
     PopAlign();
@@ -175,11 +203,15 @@ void Converter::HandleTag(TextView token, TextView name) {
     LineBuf += token;
     return;
   }
-  if (action) action->handler(*this, token, action->name);
+  if (action && action->handler) action->handler(*this, token, action->name);
 }
 
+// Outside PRE and XMP a source line break is white space, Japanese text included.
 void Converter::HandleLineEnd() {
-  if (!InPre && !InXmp) return;
+  if (!InPre && !InXmp) {
+    NoteWhiteSpace();
+    return;
+  }
   if (Markdown && LineBuf.empty()) {
     // Code keeps its empty lines, all but the line end right after the start tag.
     if (!Run.PreFresh) WriteBlockLine(u"");
@@ -191,118 +223,34 @@ void Converter::HandleLineEnd() {
   } else {
     OutLines.push_back(std::move(LineBuf));  // an empty or white-space line, as written
     LineBuf.clear();
+    Run.MarksStart = Run.MarksEnd = Run.ClosedEnd = kNoMarks;
   }
 }
 
+// PRE and XMP text is taken as written. Elsewhere the white space at a token's ends (one
+// character each, left by the normalizer) is noted, and its words join the line or the title.
 void Converter::HandleText(TextView token) {
-  if (Run.TitleDepth > 0) {
-    Title += token;
-  } else if (InPre || InXmp) {
+  if (token.empty()) return;
+  if (Run.TitleDepth == 0 && (InPre || InXmp)) {
     LineBuf += token;
+    Run.SkipBlank = false;
     Run.PreFresh = false;
-  } else if (!InHead) {
-    // One space between the texts of two tokens, unless an opening mark came just before.
-    if (NeedsSeparatingSpace(token)) LineBuf += u' ';
-    Run.Glue = false;
-    if (Markdown)
-      AppendMarkdownToken(token);
-    else
-      LineBuf += token;
-  }
-  Run.SkipBlank = false;
-}
-
-namespace {
-
-// Text inside HTML tags of a Markdown line: still read as Markdown, so escaped for both.
-void AppendHtmlText(Text& out, TextView text) {
-  Text html;
-  for (char16_t c : text) {
-    if (c == u'&')
-      html += u"&amp;";
-    else if (c == u'<')
-      html += u"&lt;";
-    else if (c == u'>')
-      html += u"&gt;";
-    else
-      html += c;
-  }
-  AppendMarkdownText(out, html, u'a', false);
-}
-
-}  // namespace
-
-bool Converter::WriteCodeHtmlTag(TextView tag) {
-  if (!Markdown || InPre || InXmp || (Run.CodeStart == Text::npos && !Run.CodeHtml)) return false;
-  if (!Run.CodeHtml) {
-    const Text code = LineBuf.substr(Run.CodeStart + C_BraStr.size());
-    LineBuf.resize(Run.CodeStart);
-    LineBuf += u"<code>";
-    AppendHtmlText(LineBuf, code);
-    Run.CodeStart = Text::npos;
-    Run.CodeHtml = true;
-  }
-  const bool opening = !StartsWith(tag, u"</");
-  // As a mark: the word before keeps its space, the text after the tag follows it directly.
-  if (opening && NeedsSeparatingSpace(tag)) LineBuf += u' ';
-  LineBuf += tag;
-  if (opening) Run.Glue = true;
-  return true;
-}
-
-void Converter::AppendMarkdownToken(TextView token) {
-  Text text(token);
-  const bool inCodeSpan = Run.CodeStart != Text::npos;
-  // A code span shows "&lt;" as it stands: there every reference is decoded.
-  DecodeEntitiesInPlace(text, !(inCodeSpan || Run.CodeHtml), OutputCodePage);
-  if (inCodeSpan) {
-    LineBuf += text;
     return;
   }
-  if (Run.CodeHtml) {
-    AppendHtmlText(LineBuf, text);
-    return;
+  const TextView words = TrimControlsView(token);
+  if (token.front() <= u' ') NoteWhiteSpace();
+  if (!words.empty()) {
+    if (Run.TitleDepth > 0)
+      AppendTitleText(words);
+    else if (!InHead && Markdown)
+      AppendMarkdownWords(words);
+    else if (!InHead)
+      AppendInline(words);
+    Run.SkipBlank = false;
   }
-  const bool lineStart = LineBuf.size() <= Run.BlockMarkEnd;
-  AppendMarkdownText(LineBuf, text, lineStart ? char16_t(0) : LineBuf.back(), lineStart);
+  if (token.back() <= u' ') NoteWhiteSpace();
 }
 
-void Converter::CloseCodeSpan() {
-  if (Run.CodeHtml) {
-    if (Run.LinkHtml) LineBuf += u"</a>";
-    LineBuf += u"</code>";
-    Run.CodeHtml = Run.LinkHtml = false;
-    return;
-  }
-  const size_t start = Run.CodeStart;
-  Run.CodeStart = Text::npos;
-  const size_t markLength = C_BraStr.size();
-  const TextView code = TextView(LineBuf).substr(start + markLength);
-  if (IsBlank(code)) {  // an empty span would stand as literal backquotes
-    LineBuf.erase(start, markLength);
-    return;
-  }
-  const Text fence(std::max(markLength, LongestBacktickRun(code) + 1), u'`');
-  // A backquote at either end would join the fence: a space on both sides keeps it apart
-  // (the renderer takes one space off each side).
-  const bool pad = code.front() == u'`' || code.back() == u'`' || (code.front() == u' ' && code.back() == u' ');
-  const TextView space = pad ? u" " : u"";
-  LineBuf += space;
-  LineBuf += fence;
-  LineBuf.replace(start, markLength, fence + Text(space));
-}
-
-bool Converter::NeedsSeparatingSpace(TextView next) const {
-  return !Run.Glue && !LineBuf.empty() && !next.empty() && LineBuf.back() != u' ' &&
-         next.front() != u' ';
-}
-
-void Converter::AppendInlineMark(TextView mark) {
-  if (mark.empty()) return;
-  if (Markdown && NeedsSeparatingSpace(mark)) LineBuf += u' ';
-  LineBuf += mark;
-  Run.Glue = true;
-}
 
 void Converter::FinishDocument(const RuleList* rules) {
   FlushLine();
@@ -318,7 +266,7 @@ void Converter::FinishDocument(const RuleList* rules) {
     }
     CloseAllContainers(*this);
   }
-  DecodeEntitiesInPlace(Title, Markdown, OutputCodePage);
+  DecodeEntitiesInPlace(Title, Markdown);
   if (Markdown)
     LimitMarkdownBlankLines();
   else

@@ -65,12 +65,18 @@ struct MarkdownContainer {
   bool started = true; // the item's first line is written
 };
 
+constexpr size_t kNoMarks = static_cast<size_t>(-1);
+
 // State of one ConvertDocument call; reset at the start of every run.
 struct RunState {
   size_t DocStart = 0;        // OutLines count when the run began
   int ParaAligns = 0;         // alignment entries pushed by P and still open
   bool SkipBlank = false;     // next block writes no blank line before itself
-  bool Glue = false;          // next text token joins LineBuf without a space
+  bool Glue = false;          // the next inline text joins LineBuf without a space
+  bool WhiteSpace = false;    // the source had white space since the last inline text
+  size_t MarksStart = kNoMarks;  // LineBuf[MarksStart, MarksEnd): opening marks written
+  size_t MarksEnd = kNoMarks;    // since the last inline text, with nothing after them
+  size_t ClosedEnd = kNoMarks;   // LineBuf length after the last closing mark (Markdown)
   int TitleDepth = 0;         // > 0 between TITLE and its end
   int ListDepth = 0;          // open UL/OL
   int DefDepth = 0;           // open DL
@@ -139,12 +145,31 @@ class Converter : public ConvertSettings {
   void FlushLine();
   // Appends one finished line to OutLines, with the Markdown line treatment in Markdown mode.
   void EmitLine(TextView line);
-  // Appends the opening mark of an inline element (emphasis, strike, link) to LineBuf, so
-  // that the element's first text follows it directly. A mark that writes nothing leaves
-  // the text to the ordinary separating space, so the element's first word never merges
-  // with the word before it. In Markdown mode a written mark gets that space in front too,
-  // since "word**bold**" is not emphasis there.
-  void AppendInlineMark(TextView mark);
+
+  // Inline text and the spaces between its pieces (inline_text.cpp). Pieces are the words
+  // of text tokens and the entries images write; one space goes between two of them where
+  // the source had white space (blanks, tabs, line breaks, a tag that is not an inline
+  // element, a deleted block), and nowhere else. A line never starts with that space.
+  //
+  // Notes white space in the source at the current point of the walk.
+  void NoteWhiteSpace() { Run.WhiteSpace = true; }
+  // Whether the source had white space since the last piece of inline text: the one answer
+  // to "does a space stand before this token", for every handler.
+  bool WhiteSpaceBefore() const { return Run.WhiteSpace; }
+  // Appends a piece of inline text, with the space the source had before it.
+  void AppendInline(TextView text);
+  // Appends the words of a text token in Markdown mode, as AppendInline does: references
+  // decoded, literal characters escaped where they would be read as markup (inside a code
+  // span as they are).
+  void AppendMarkdownWords(TextView words);
+  // Appends the opening mark of an inline element (emphasis, strike, a Markdown link). A
+  // space pending before the mark goes before it, and so does white space that follows
+  // it before the element's first text: "x<b> y" gives "x **y", never "x** y".
+  void AppendOpeningMark(TextView mark);
+  // Appends a closing mark straight after the text before it; white space before the mark
+  // stays pending for the next piece: "y </b>z" gives "y** z". In Markdown mode a closing
+  // mark right after its `opening` mark takes that mark back instead.
+  void AppendClosingMark(TextView mark, TextView opening = {});
   // Ends the open Markdown code span (Run.CodeStart) with a run of backquotes longer than
   // any inside it, and lengthens its opening run to match.
   void CloseCodeSpan();
@@ -175,13 +200,20 @@ class Converter : public ConvertSettings {
   void Reset();
   void HandleTag(TextView token, TextView name);
   void HandleText(TextView token);
-  // Whether `next`, appended to LineBuf, needs one space in front to stand as a word.
-  bool NeedsSeparatingSpace(TextView next) const;
-  // Appends a text token in Markdown mode: references decoded, literal characters escaped
-  // where they would be read as markup (inside a code span as they are).
-  void AppendMarkdownToken(TextView token);
+  void AppendTitleText(TextView words);
+  // Writes the pending space, if the source had white space and one fits, before the next
+  // piece of inline text or opening mark, which starts with `next`.
+  void WritePendingSpace(char16_t next);
+  bool HasOpenMarks() const { return Run.MarksEnd == LineBuf.size(); }
+  // Moves the open marks (and an open code span's start) one place on, for a space
+  // inserted at `at`, in front of them.
+  void ShiftOpenMarks(size_t at);
+  // In Markdown mode, before a piece starting with `next` (inline text when `text`, else
+  // an opening mark) that directly follows emphasis marks: a space beside the marks where
+  // CommonMark would not read them as emphasis ("a**"b"**c" gives "a **"b"** c").
+  void SeparateMarkdownMarks(char16_t next, bool text);
   void FlushMarkdownLine();
-  // Emits `line` (`width` columns) in pieces of LineWidth columns (ForceCr).
+  // Emits `line` (`width` columns, -1: not measured) in pieces of LineWidth columns (ForceCr).
   void EmitWrapped(TextView line, long long width, bool blank);
   void HandleLineEnd();
   void FinishDocument(const RuleList* rules);
@@ -192,7 +224,8 @@ class Converter : public ConvertSettings {
 };
 
 // Columns a text takes: its size in bytes in code page 932. One column for U+0000..U+0080,
-// U+F8F0..U+F8F3 and half-width katakana U+FF61..U+FF9F; two for everything else
+// U+F8F0..U+F8F3 and half-width katakana U+FF61..U+FF9F; a character with a Japanese
+// stand-in (util/stand_ins.h) the columns of its stand-in; two for everything else
 // (a surrogate pair counts as one character of two columns).
 int DisplayWidth(TextView text);
 

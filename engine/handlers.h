@@ -23,4 +23,8 @@ std::span<const HandlerEntry> TableHandlers();   // TABLE CAPTION TR TD TH and e
 std::span<const HandlerEntry> LinkHandlers();    // A /A IMG
 std::span<const HandlerEntry> HeadHandlers();    // HEAD /HEAD BODY TITLE /TITLE BASE META
 
+// The elements that sit inside a line of text, with a handler or not: their start and end
+// tags are no white space between the texts on their two sides.
+std::span<const std::u16string_view> InlineElements();
+
 }  // namespace quillet

@@ -13,6 +13,7 @@
 #include "engine/markdown_blocks.h"
 #include "engine/pipe_table.h"
 #include "engine/references.h"
+#include "util/stand_ins.h"
 
 namespace quillet {
 namespace {
@@ -22,12 +23,22 @@ size_t CharLength(TextView text, size_t i) {
   return IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
 }
 
-// Columns of one character in code page 932: single-byte characters take one.
+bool IsSingleByte(char16_t c) { return c <= 0x80 || (c >= 0xF8F0 && c <= 0xF8F3) || (c >= 0xFF61 && c <= 0xFF9F); }
+
+// Columns of one character in code page 932: single-byte characters take one. A character
+// with a stand-in takes the columns of its stand-in, which a Japanese output holds instead.
 int CharWidth(TextView text, size_t i) {
   char16_t c = text[i];
   if (CharLength(text, i) == 2) return 2;
-  bool singleByte = c <= 0x80 || (c >= 0xF8F0 && c <= 0xF8F3) || (c >= 0xFF61 && c <= 0xFF9F);
-  return singleByte ? 1 : 2;
+  if (MayHaveJapaneseStandIn(c)) {
+    const std::u16string_view standIn = JapaneseStandIn(c);
+    if (!standIn.empty()) {
+      int width = 0;
+      for (char16_t unit : standIn) width += IsSingleByte(unit) ? 1 : 2;
+      return width;
+    }
+  }
+  return IsSingleByte(c) ? 1 : 2;
 }
 
 bool EqualsAsciiNoCase(TextView a, TextView lowerAscii) {
@@ -64,6 +75,15 @@ __m128i InRange(__m128i units, uint16_t low, uint16_t high) {
 }
 #endif
 
+// Whether a line holds nothing but spaces: blanks, tabs and ideographic spaces, and the
+// no-break, en and em spaces that references such as "&nbsp;" give (a paragraph of one
+// "&nbsp;" is an empty line, whatever the output encoding).
+bool IsBlankLine(TextView line) {
+  for (char16_t c : line)
+    if (!IsBlankChar(c) && c != u'\u00A0' && c != u'\u2002' && c != u'\u2003') return false;
+  return true;
+}
+
 // Lines from this length on are moved to the output rather than copied. Shorter ones are
 // copied, which leaves LineBuf its room for the next line and the copy no unused room.
 constexpr size_t kLongLine = size_t{64} << 10;
@@ -71,7 +91,8 @@ constexpr size_t kLongLine = size_t{64} << 10;
 }  // namespace
 
 // Two columns a unit, less one for every single-byte character; blocks of eight units
-// without surrogates are counted at once, the rest one character at a time.
+// without surrogates or characters with stand-ins are counted at once, the rest one
+// character at a time.
 int DisplayWidth(TextView text) {
   long long width = 0;
   size_t i = 0;
@@ -84,7 +105,9 @@ int DisplayWidth(TextView text) {
   while (i + 8 <= text.size()) {
     __m128i units;
     std::memcpy(&units, text.data() + i, sizeof units);
-    if (_mm_movemask_epi8(InRange(units, 0xD800, 0xDFFF)) != 0) {
+    const __m128i oneByOne = _mm_or_si128(InRange(units, 0xD800, 0xDFFF),
+                                          _mm_or_si128(InRange(units, 0xA0, 0xAE), InRange(units, 0x2002, 0x2014)));
+    if (_mm_movemask_epi8(oneByOne) != 0) {
       i = AddCharWidths(text, i, i + 8, width);
       continue;
     }
@@ -106,6 +129,7 @@ int DisplayWidth(TextView text) {
 }
 
 void Converter::FlushLine() {
+  Run.MarksStart = Run.MarksEnd = Run.ClosedEnd = kNoMarks;
   if (LineBuf.empty()) return;
   if (InHead) {
     LineBuf.clear();
@@ -115,24 +139,27 @@ void Converter::FlushLine() {
     FlushMarkdownLine();
     return;
   }
-  if (!InXmp) DecodeEntitiesInPlace(LineBuf, Markdown, OutputCodePage);
+  if (!InXmp) DecodeEntitiesInPlace(LineBuf, Markdown);
   if (InPre || InXmp) {
     OutLines.push_back(std::move(LineBuf));
     LineBuf.clear();
     return;
   }
-  int width = DisplayWidth(LineBuf);
-  if (!AlignStack.empty() && width > 0 && width < LineWidth) {
+  // The line is measured only for a centred or right-aligned line and for forced breaks.
+  int width = -1;
+  if (!AlignStack.empty()) {
     const Text& align = AlignStack.back();
-    int indent = 0;
-    if (EqualsAsciiNoCase(align, u"center"))
-      indent = (LineWidth - width) / 2;
-    else if (EqualsAsciiNoCase(align, u"right"))
-      indent = LineWidth - width;
-    LineBuf.insert(0, size_t(indent), u' ');
-    width += indent;  // spaces take a column each
+    const bool center = EqualsAsciiNoCase(align, u"center");
+    if (center || EqualsAsciiNoCase(align, u"right")) {
+      width = DisplayWidth(LineBuf);
+      if (width > 0 && width < LineWidth) {
+        const int indent = center ? (LineWidth - width) / 2 : LineWidth - width;
+        LineBuf.insert(0, size_t(indent), u' ');
+        width += indent;  // spaces take a column each
+      }
+    }
   }
-  bool blank = IsBlank(LineBuf);
+  bool blank = IsBlankLine(LineBuf);
   if (ForceCr) {
     EmitWrapped(LineBuf, width, blank);
   } else if (!blank && !Markdown && LineBuf.size() >= kLongLine) {
@@ -150,7 +177,7 @@ void Converter::FlushLine() {
 // remaining width is kept as a running total so long lines cost one pass.
 void Converter::EmitWrapped(TextView line, long long width, bool blank) {
   TextView rest(line);
-  long long restWidth = width;
+  long long restWidth = width >= 0 ? width : DisplayWidth(line);
   while (restWidth > LineWidth && !rest.empty()) {
     size_t length = 0;
     int pieceWidth = 0;
@@ -171,7 +198,7 @@ void Converter::EmitWrapped(TextView line, long long width, bool blank) {
 // until its text comes; a code span still open at the end of the line ends with it.
 void Converter::FlushMarkdownLine() {
   if (InPre || InXmp) {
-    if (!InXmp) DecodeEntitiesInPlace(LineBuf, false, OutputCodePage);
+    if (!InXmp) DecodeEntitiesInPlace(LineBuf, false);
     WriteBlockLine(LineBuf);
     LineBuf.clear();
     Run.PreFresh = false;
@@ -184,7 +211,7 @@ void Converter::FlushMarkdownLine() {
   Run.BlockMarkEnd = 0;
   const bool blank = IsBlank(LineBuf);
   if (ForceCr)
-    EmitWrapped(LineBuf, DisplayWidth(LineBuf), blank);
+    EmitWrapped(LineBuf, -1, blank);
   else
     EmitLine(blank ? TextView() : TextView(LineBuf));
   LineBuf.clear();

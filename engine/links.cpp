@@ -23,7 +23,7 @@ Text LinkAddressToWrite(const Converter& cv, TextView token, TextView name) {
 bool CodeLinkStart(Converter& cv, TextView address) {
   if (address.empty()) return false;
   Text decoded(address);
-  DecodeEntitiesInPlace(decoded, false, cv.OutputCodePage);
+  DecodeEntitiesInPlace(decoded, false);
   Text attribute;
   for (char16_t c : decoded) {
     if (c == u'&') attribute += u"&amp;";
@@ -44,7 +44,7 @@ void LinkStart(Converter& cv, TextView token, TextView name) {
     return;
   }
   cv.Run.LinkAddr = cv.MarksWritten() ? LinkAddressToWrite(cv, token, name) : Text();
-  if (cv.Markdown && !cv.Run.LinkAddr.empty()) cv.AppendInlineMark(u"[");
+  if (cv.Markdown && !cv.Run.LinkAddr.empty()) cv.AppendOpeningMark(u"[");
 }
 
 // In Markdown mode texts in LineBuf are decoded already (the line is not decoded again),
@@ -53,7 +53,7 @@ void LinkStart(Converter& cv, TextView token, TextView name) {
 Text MarkdownAddress(const Converter& cv, TextView address, bool inParentheses) {
   Text decoded(address);
   if (!cv.Markdown) return decoded;
-  DecodeEntitiesInPlace(decoded, false, cv.OutputCodePage);
+  DecodeEntitiesInPlace(decoded, false);
   if (!inParentheses || decoded.find_first_of(u" \t()<>") == Text::npos) return decoded;
   decoded = ReplaceAll(ReplaceAll(decoded, u"<", u"%3C"), u">", u"%3E");
   return u"<" + decoded + u">";
@@ -63,7 +63,7 @@ Text MarkdownAddress(const Converter& cv, TextView address, bool inParentheses) 
 Text MarkdownImageText(const Converter& cv, TextView text) {
   Text decoded(text);
   if (!cv.Markdown) return decoded;
-  DecodeEntitiesInPlace(decoded, true, cv.OutputCodePage);
+  DecodeEntitiesInPlace(decoded, true);
   Text escaped;
   AppendMarkdownText(escaped, decoded, u' ', false);
   return escaped;
@@ -77,12 +77,16 @@ void LinkEnd(Converter& cv, TextView /*token*/, TextView /*name*/) {
     return;
   }
   if (!cv.InsertLink || cv.Run.LinkAddr.empty()) return;
-  if (cv.Markdown) cv.LineBuf += u']';
   Text address = cv.LinkBraStr + MarkdownAddress(cv, cv.Run.LinkAddr, cv.LinkBraStr == u"(") + cv.LinkKetStr;
   // The breaks stay inside the one line, so the address stands on a line of its own in
   // the written text while alignment and wrapping still see a single line.
   if (cv.AddCrLink) address = u"\r\n" + address + u"\r\n";
-  cv.LineBuf += address;
+  // The address follows the link's text as its closing mark does.
+  // A link without text leaves nothing in Markdown: "[](address)" shows nothing.
+  if (cv.Markdown)
+    cv.AppendClosingMark(u"]" + address, u"[");
+  else
+    cv.AppendClosingMark(address);
   cv.Run.LinkAddr.clear();
 }
 
@@ -92,27 +96,31 @@ bool IsMarkdownImage(const Converter& cv) {
   return cv.Markdown && cv.AltBraStr == u"![" && cv.AltKetStr == u"]";
 }
 
-void Image(Converter& cv, TextView token, TextView name) {
-  if (!cv.UseAltStr && !cv.AddImgSrc) return;
-  if (!cv.MarksWritten()) return;
+Text ImageEntry(const Converter& cv, TextView token, TextView name) {
   const bool markdown = IsMarkdownImage(cv);
-  cv.LineBuf += cv.AltBraStr;
+  Text entry = cv.AltBraStr;
   if (cv.UseAltStr) {
     Text alt = TagAttr(token, name, u"ALT");
-    cv.LineBuf += MarkdownImageText(cv, alt.empty() ? cv.DefAltStr : alt);
+    entry += MarkdownImageText(cv, alt.empty() ? cv.DefAltStr : alt);
   }
 
   Text src = cv.AddImgSrc ? ResolveUrl(cv, TagAttr(token, name, u"SRC")) : Text();
   if (cv.Markdown) src = markdown ? MarkdownAddress(cv, src, true) : MarkdownImageText(cv, src);
   if (src.empty()) {
-    cv.LineBuf += cv.AltKetStr;
-    if (markdown) cv.LineBuf += u"()";
+    entry += cv.AltKetStr;
+    if (markdown) entry += u"()";
   } else if (markdown) {
-    cv.LineBuf += cv.AltKetStr + u"(" + src + u")";
+    entry += cv.AltKetStr + u"(" + src + u")";
   } else {
-    if (cv.UseAltStr) cv.LineBuf += u' ';
-    cv.LineBuf += src + cv.AltKetStr;
+    if (cv.UseAltStr) entry += u' ';
+    entry += src + cv.AltKetStr;
   }
+  return entry;
+}
+
+// An image's entry is a piece of inline text, spaced from the text around it as a word is.
+void Image(Converter& cv, TextView token, TextView name) {
+  if ((cv.UseAltStr || cv.AddImgSrc) && cv.MarksWritten()) cv.AppendInline(ImageEntry(cv, token, name));
 }
 
 constexpr HandlerEntry kLinkHandlers[] = {

@@ -18,20 +18,36 @@ enum class Side { kSpace, kPunctuation, kOther };
 Side Classify(char16_t c) {
   if (c == 0 || c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x00A0 || c == 0x3000)
     return Side::kSpace;
-  if (IsAsciiPunctuation(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F))
+  if (IsAsciiPunctuation(c) || (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x2043) ||
+      (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F) || c == 0xFF1A || c == 0xFF1B ||
+      c == 0xFF1F || c == 0xFF20 || (c >= 0xFF3B && c <= 0xFF3D) || c == 0xFF3F || c == 0xFF5B ||
+      c == 0xFF5D || (c >= 0xFF5F && c <= 0xFF65))
     return Side::kPunctuation;
   return Side::kOther;
 }
 
+bool LeftFlanking(Side before, Side after) {
+  return after != Side::kSpace && (after != Side::kPunctuation || before != Side::kOther);
+}
+
+bool RightFlanking(Side before, Side after) {
+  return before != Side::kSpace && (before != Side::kPunctuation || after != Side::kOther);
+}
+
+// "_" inside a word (snake_case) neither opens nor closes.
+bool Opens(char16_t c, Side before, Side after) {
+  const bool left = LeftFlanking(before, after);
+  return c == u'_' ? left && (!RightFlanking(before, after) || before == Side::kPunctuation) : left;
+}
+
+bool Closes(char16_t c, Side before, Side after) {
+  const bool right = RightFlanking(before, after);
+  return c == u'_' ? right && (!LeftFlanking(before, after) || after == Side::kPunctuation) : right;
+}
+
 // Whether a "*" or "_" between `before` and `after` could open or close emphasis.
 bool CouldDelimit(char16_t c, Side before, Side after) {
-  const bool left = after != Side::kSpace && (after != Side::kPunctuation || before != Side::kOther);
-  const bool right = before != Side::kSpace && (before != Side::kPunctuation || after != Side::kOther);
-  if (c == u'*') return left || right;
-  // "_" inside a word (snake_case) neither opens nor closes.
-  const bool opens = left && (!right || before == Side::kPunctuation);
-  const bool closes = right && (!left || after == Side::kPunctuation);
-  return opens || closes;
+  return Opens(c, before, after) || Closes(c, before, after);
 }
 
 // How many characters at the start of a line would begin a block: the position of the
@@ -65,6 +81,16 @@ size_t LineStartMarkup(TextView text) {
 }
 
 }  // namespace
+
+bool IsEmphasisMark(char16_t c) { return c == u'*' || c == u'_' || c == u'~'; }
+
+bool CanOpenEmphasis(char16_t mark, char16_t before, char16_t after) {
+  return Opens(mark, Classify(before), Classify(after));
+}
+
+bool CanCloseEmphasis(char16_t mark, char16_t before, char16_t after) {
+  return Closes(mark, Classify(before), Classify(after));
+}
 
 bool IsMarkdownBlockLine(TextView line) {
   // Heading, bullet item, numbered item (each with text after the mark), or a code fence.

@@ -19,6 +19,13 @@ bool IsMarkdownBlockLine(TextView line);
 // the start of a line). The character after the text is unknown and taken as punctuation.
 void AppendMarkdownText(Text& out, TextView text, char16_t before, bool lineStart);
 
+// Whether `c` is a character of emphasis or strike-through delimiters: "*", "_" or "~".
+bool IsEmphasisMark(char16_t c);
+// Whether a run of the delimiter `mark` between `before` and `after` (0: a line's start or
+// end) can open, or close, emphasis by CommonMark's flanking rules.
+bool CanOpenEmphasis(char16_t mark, char16_t before, char16_t after);
+bool CanCloseEmphasis(char16_t mark, char16_t before, char16_t after);
+
 // Follows the code fences of Markdown lines, one line at a time, behind their quotation and
 // list marks: a fence of three or more backquotes opens a code block, a line of at least as
 // many backquotes alone closes it.

@@ -62,17 +62,6 @@ constexpr auto kNameTable = [] {
 constexpr uint64_t kLtKey = PackName(u"lt");
 constexpr uint64_t kGtKey = PackName(u"gt");
 
-// Texts written for the narrow Japanese output encodings instead of characters they lack.
-// Only the exact decimal spellings of these code points are replaced ("&#0160;" is not).
-struct NarrowRow {
-  int codePoint;
-  std::u16string_view replacement;
-};
-
-constexpr NarrowRow kNarrowRows[] = {
-    {160, u" "}, {169, u"(c)"}, {174, u"(R)"}, {8194, u" "}, {8195, u"\u3000"}, {8211, u"-"}, {8212, u"\uFF0D"},
-};
-
 // Letters and digits of ASCII, the characters of reference names.
 constexpr auto kNameChars = [] {
   std::array<bool, 128> table{};
@@ -92,10 +81,6 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-bool IsUnicodeCodePage(int codePage) {
-  return codePage == 1200 || codePage == 1201 || codePage == 65000 || codePage == 65001;
-}
-
 // The character of a named reference given by its key (case-sensitive), or 0 when the name
 // is unknown. "lt" and "gt" count only outside Markdown mode, where they must stay as written.
 char16_t NamedCharacter(uint64_t key, bool markdown) {
@@ -108,41 +93,34 @@ char16_t NamedCharacter(uint64_t key, bool markdown) {
   }
 }
 
-std::u16string_view NarrowReplacement(int codePoint) {
-  if (codePoint < kNarrowRows[0].codePoint || codePoint > std::end(kNarrowRows)[-1].codePoint) return {};
-  for (const NarrowRow& row : kNarrowRows) {
-    if (row.codePoint == codePoint) return row.replacement;
-  }
-  return {};
+// The character of a numeric reference's value: any code point from 32 up to U+10FFFF but
+// U+FFFF, "?" for every other value. A surrogate code point gives that lone code unit.
+char32_t CharacterOf(int value) {
+  return value >= 32 && value <= 0x10FFFF && value != 0xFFFF ? static_cast<char32_t>(value) : U'?';
 }
 
-char16_t CharacterOf(int value) { return value >= 32 && value <= 65534 ? static_cast<char16_t>(value) : u'?'; }
-
-// The character a numeric reference stands for: one UTF-16 code unit from 32 to 65534,
-// "?" for every other value and for text that is not a number.
-char16_t NumericCharacter(TextView digits) {
+// The character a numeric reference stands for, "?" also for text that is not a number.
+char32_t NumericCharacter(TextView digits) {
   int value = 0;
   if (!ParseInt(digits, value)) value = 0;
   return CharacterOf(value);
 }
 
 // Decodes the references of a text in one left-to-right pass, writing over the text itself.
-// It gives exactly what four passes over the whole text give, one after the other:
+// It gives exactly what three passes over the whole text give, one after the other:
 //   1. named references become decimal ones ("&nbsp;" -> "&#160;");
-//   2. for narrow output, a few decimal references become plain text ("&#169;" -> "(c)");
-//   3. "&#" up to the next ";" is read as a number, whatever lies between, and becomes its
+//   2. "&#" up to the next ";" is read as a number, whatever lies between, and becomes its
 //      character; an "&" starts over, and the inserted character is not examined again;
-//   4. "&amp;" becomes "&", also where the third pass made some of its characters.
-// The first two happen where an "&" is read. Their results feed the state of the third,
-// which runs on the characters as they are written; the fourth looks back over what is
-// written each time a ";" is. A plain-text replacement carries no "&", so it does not
-// end a number that an earlier "&#" began (that "&" would have, before the second pass).
-// Nothing is ever written longer than what it replaces, so the written part never
-// overtakes the part still to be read.
+//   3. "&amp;" becomes "&", also where the second pass made some of its characters.
+// The first happens where an "&" is read. Its result feeds the state of the second, which
+// runs on the characters as they are written; the third looks back over what is written
+// each time a ";" is. Nothing is ever written longer than what it replaces (a character
+// beyond U+FFFF takes two code units, its reference at least eight), so the written part
+// never overtakes the part still to be read.
 class ReferenceDecoder {
  public:
-  ReferenceDecoder(Text& text, bool markdown, bool narrow)
-      : text_(text), data_(text.data()), size_(text.size()), markdown_(markdown), narrow_(narrow) {}
+  ReferenceDecoder(Text& text, bool markdown)
+      : text_(text), data_(text.data()), size_(text.size()), markdown_(markdown) {}
 
   void Run() {
     while (read_ < size_) {
@@ -209,8 +187,8 @@ class ReferenceDecoder {
   }
 
   // The first pass: a known name between "&" and ";" (at most kLongestName letters and
-  // digits) stands for the decimal reference of its character, which the second pass may
-  // turn into plain text. False when there is no such name at read_.
+  // digits) stands for the decimal reference of its character. False when there is no such
+  // name at read_.
   bool OnNamedReference() {
     const size_t start = read_ + 1;
     const size_t limit = std::min(size_, start + kLongestName);
@@ -222,14 +200,9 @@ class ReferenceDecoder {
     const char16_t named = NamedCharacter(key, markdown_);
     if (named == 0) return false;
     read_ = end + 1;
-    const std::u16string_view plain = narrow_ ? NarrowReplacement(named) : std::u16string_view();
-    if (!plain.empty()) {
-      FeedAll(plain);
-    } else {
-      // The decimal reference's "&" starts the number over, and its ";" ends it.
-      state_ = State::kText;
-      PutDecoded(named);
-    }
+    // The decimal reference's "&" starts the number over, and its ";" ends it.
+    state_ = State::kText;
+    PutDecoded(named);
     return true;
   }
 
@@ -257,21 +230,10 @@ class ReferenceDecoder {
       }
     }
     if (end == first || end >= size_ || data_[end] != u';') return false;
-    // The second pass replaces only the exact decimal spellings, without leading zeros.
-    const bool exactDecimal = !hex && data_[first] != u'0';
     read_ = end + 1;
-    const std::u16string_view plain = narrow_ && exactDecimal ? NarrowReplacement(value) : std::u16string_view();
-    if (!plain.empty()) {
-      FeedAll(plain);
-    } else {
-      state_ = State::kText;
-      PutDecoded(CharacterOf(value));
-    }
+    state_ = State::kText;
+    PutDecoded(CharacterOf(value));
     return true;
-  }
-
-  void FeedAll(std::u16string_view characters) {
-    for (char16_t c : characters) Feed(c);
   }
 
   // One character other than "&" through the numeric pass.
@@ -284,7 +246,7 @@ class ReferenceDecoder {
         return;
       case State::kNumber:
         if (c == u';') {
-          const char16_t decoded = NumericCharacter(TextView(data_ + digits_, write_ - digits_));
+          const char32_t decoded = NumericCharacter(TextView(data_ + digits_, write_ - digits_));
           write_ = ampersand_;  // the number's "&" is gone: the one before it is the last again
           ampersandWindowEnd_ = ampersandBefore_;
           state_ = State::kText;
@@ -315,12 +277,15 @@ class ReferenceDecoder {
     Put(u'&');
   }
 
-  void PutDecoded(char16_t c) {
-    if (c == u'&') {
+  void PutDecoded(char32_t c) {
+    if (c == U'&') {
       PutAmpersand();
+    } else if (c > 0xFFFF) {
+      Put(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+      Put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
     } else {
-      Put(c);
-      if (c == u';') ReplaceAmpEntity();
+      Put(static_cast<char16_t>(c));
+      if (c == U';') ReplaceAmpEntity();
     }
   }
 
@@ -341,7 +306,6 @@ class ReferenceDecoder {
   char16_t* const data_;  // read at read_ and after, which stay untouched; written before
   const size_t size_;
   const bool markdown_;
-  const bool narrow_;
   size_t read_ = 0;
   size_t write_ = 0;
   State state_ = State::kText;
@@ -356,19 +320,17 @@ class ReferenceDecoder {
 
 }  // namespace
 
-void DecodeEntitiesInPlace(Text& text, bool markdown, int outputCodePage) {
+void DecodeEntitiesInPlace(Text& text, bool markdown) {
   if (FindUnit(text, 0, u'&') == TextView::npos) return;
-  ReferenceDecoder(text, markdown, !IsUnicodeCodePage(outputCodePage)).Run();
+  ReferenceDecoder(text, markdown).Run();
 }
 
-Text DecodeEntities(TextView text, bool markdown, int outputCodePage) {
+Text DecodeEntities(TextView text, bool markdown) {
   Text decoded(text);
-  DecodeEntitiesInPlace(decoded, markdown, outputCodePage);
+  DecodeEntitiesInPlace(decoded, markdown);
   return decoded;
 }
 
-Text DecodeEntities(const Converter& cv, TextView text) {
-  return DecodeEntities(text, cv.Markdown, cv.OutputCodePage);
-}
+Text DecodeEntities(const Converter& cv, TextView text) { return DecodeEntities(text, cv.Markdown); }
 
 }  // namespace quillet

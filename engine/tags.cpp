@@ -3,8 +3,6 @@
 namespace quillet {
 namespace {
 
-char16_t UpperAsciiChar(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
-
 // Compares a token upper-cased (a-z only) with an upper-case ASCII marker, without copying.
 bool StartsWithUpper(TextView token, TextView marker) {
   if (token.size() < marker.size()) return false;
@@ -22,29 +20,9 @@ bool ContainsUpper(TextView token, TextView marker) {
 
 }  // namespace
 
-TextView WrittenTagName(TextView token) {
-  if (token.empty() || token[0] != u'<') return {};
-  size_t end = 1;
-  while (end < token.size() && token[end] != u' ' && token[end] != u'>') ++end;
-  return token.substr(1, end - 1);
-}
-
 void ReadTagName(TextView token, Text& name) {
   name.assign(WrittenTagName(token));
   for (char16_t& c : name) c = UpperAsciiChar(c);
-}
-
-bool HasTagName(TextView token) {
-  return token.size() > 1 && token[0] == u'<' && token[1] != u' ' && token[1] != u'>';
-}
-
-bool IsTagNamed(TextView token, TextView upperName) {
-  const size_t end = upperName.size() + 1;
-  if (token.size() < end || token[0] != u'<') return false;
-  if (token.size() > end && token[end] != u' ' && token[end] != u'>') return false;
-  for (size_t i = 0; i < upperName.size(); ++i)
-    if (UpperAsciiChar(token[i + 1]) != upperName[i]) return false;
-  return true;
 }
 
 Text TagName(TextView token) {

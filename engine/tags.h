@@ -8,16 +8,34 @@
 
 namespace quillet {
 
+// Element names are upper-cased by their letters a-z alone.
+inline char16_t UpperAsciiChar(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+
 // The element name of a token in upper case (a-z only), up to the first space or ">";
 // empty when the token does not start with "<" (a text token).
 Text TagName(TextView token);
 // The element name as written, without upper-casing: a view of the token.
-TextView WrittenTagName(TextView token);
+// (This and the two tests below run for every token: they are inline.)
+inline TextView WrittenTagName(TextView token) {
+  if (token.empty() || token[0] != u'<') return {};
+  size_t end = 1;
+  while (end < token.size() && token[end] != u' ' && token[end] != u'>') ++end;
+  return token.substr(1, end - 1);
+}
 // The same into `name`, reusing its storage (for loops over every token).
 void ReadTagName(TextView token, Text& name);
 // Whether TagName(token) is not empty / equals `upperName`, without building the name.
-bool HasTagName(TextView token);
-bool IsTagNamed(TextView token, TextView upperName);
+inline bool HasTagName(TextView token) {
+  return token.size() > 1 && token[0] == u'<' && token[1] != u' ' && token[1] != u'>';
+}
+inline bool IsTagNamed(TextView token, TextView upperName) {
+  const size_t end = upperName.size() + 1;
+  if (token.size() < end || token[0] != u'<') return false;
+  if (token.size() > end && token[end] != u' ' && token[end] != u'>') return false;
+  for (size_t i = 0; i < upperName.size(); ++i)
+    if (UpperAsciiChar(token[i + 1]) != upperName[i]) return false;
+  return true;
+}
 
 // The value of attribute `attr` of a tag whose element name equals `element` (both compared
 // without regard to case); empty when absent, empty or never closed.

@@ -17,13 +17,21 @@ TextView SpaceNormalizer::Normalize(TextView token) {
   return TrimControlsView(token);
 }
 
-// Text tokens lose characters up to U+0020 at both ends, and runs of spaces become one.
-// Most texts have no run of spaces and stay views of the source.
+// Characters up to U+0020 at either end of a text token stand for white space; one of them
+// stays at each end that had any, and runs of spaces inside become one. Most texts have no
+// run of spaces and stay views of the source.
 TextView SpaceNormalizer::NormalizeText(TextView token) {
-  const TextView trimmed = TrimControlsView(token);
-  if (!HasDoubled(trimmed, u' ')) return trimmed;
+  size_t first = 0;
+  size_t last = token.size();
+  while (first < last && token[first] <= u' ') ++first;
+  while (last > first && token[last - 1] <= u' ') --last;
+  if (first == last) return token.substr(0, 1);
+  if (first > 0) --first;
+  if (last < token.size()) ++last;
+  const TextView kept = token.substr(first, last - first);
+  if (!HasDoubled(kept, u' ')) return kept;
   collapsed_.clear();
-  for (char16_t c : trimmed)
+  for (char16_t c : kept)
     if (!(c == u' ' && !collapsed_.empty() && collapsed_.back() == u' ')) collapsed_ += c;
   return collapsed_;
 }

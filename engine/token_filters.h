@@ -14,6 +14,10 @@ namespace quillet {
 // The token that stands after the tokens of each source line.
 inline constexpr char16_t kLineEndMarker[] = u"</>";
 
+// The text token a block deleted by class or id leaves behind: white space, so that the
+// words on its two sides stay apart.
+inline constexpr char16_t kWhiteSpaceToken[] = u" ";
+
 // Cuts one source line into tokens, then gives the line-end marker. A token starting with
 // "<" runs to the next ">"; any other token ends before the next "<" or after the next ">",
 // whichever comes first. Without such an end the token takes the rest of the line.
@@ -46,14 +50,21 @@ inline bool Within(TextView view, const Text& text) {
 class HiddenContentFilter {
  public:
   bool Drops(TextView token) {
-    // Every start marker begins with "<", which no text token does.
     const bool anyOpen = comments_.InRange() || scripts_.InRange() || noscripts_.InRange() || styles_.InRange();
-    if (!anyOpen && !token.starts_with(u'<')) return false;
+    if (!anyOpen && !MayStartRange(token)) return false;
     return comments_.Drops(token) || scripts_.Drops(token) || noscripts_.Drops(token) ||
            styles_.Drops(token);
   }
 
  private:
+  // Every start marker begins with "<" and "!", "S" or "N" (a letter in either case), which
+  // no text token and few tags do: most tokens need no marker compared.
+  static bool MayStartRange(TextView token) {
+    if (token.size() < 2 || token[0] != u'<') return false;
+    const char16_t second = UpperAsciiChar(token[1]);
+    return second == u'!' || second == u'S' || second == u'N';
+  }
+
   RangeFilter comments_{u"<!--", u"-->"};
   RangeFilter scripts_{u"<SCRIPT", u"</SCRIPT>"};
   RangeFilter noscripts_{u"<NOSCRIPT", u"</NOSCRIPT>"};
@@ -106,8 +117,10 @@ class TagJoiner {
   Text joined_;  // the tag so far
 };
 
-// Trims tags and text tokens and collapses runs of spaces in text, leaving PRE and XMP
-// content as written. Gives an empty view for a text token that is deleted.
+// Trims tags, and collapses runs of spaces in text, leaving PRE and XMP content as written.
+// A text token keeps one white-space character at each end where the source had white
+// space (a token of white space only becomes one such character): the walk needs to know
+// where words stood apart, and where a tag or a line end joined them.
 class SpaceNormalizer {
  public:
   TextView Normalize(TextView token);
@@ -129,6 +142,8 @@ class BlockDeleter {
  public:
   BlockDeleter(TextView attr, TextView value) : attr_(attr), value_(value) {}
   bool Drops(TextView token);
+  // Whether a block is being deleted, so that the next token belongs to it.
+  bool Deleting() const { return deleting_; }
 
  private:
   Text attr_;
@@ -140,8 +155,8 @@ class BlockDeleter {
 };
 
 // The stages chained in order: hidden content, split tags, white space, then the blocks
-// the settings delete (by class, then by id). `take` receives every token that is kept;
-// a token is valid only during that call.
+// the settings delete (by class, then by id), each of which leaves a kWhiteSpaceToken in
+// its place. `take` receives every token that is kept; a token is valid only during that call.
 class TokenPipeline {
  public:
   explicit TokenPipeline(const ConvertSettings& settings);
@@ -170,9 +185,18 @@ class TokenPipeline {
   template <class Take>
   void AfterJoin(TextView token, Take& take) {
     token = spaces_.Normalize(token);
-    if (token.empty()) return;
-    for (BlockDeleter& deleter : deleters_)
-      if (deleter.Drops(token)) return;
+    if (!token.empty()) PastDeleters(token, 0, take);
+  }
+
+  // Gives `token` to the deleters from `first` on, and to `take` when none drops it.
+  template <class Take>
+  void PastDeleters(TextView token, size_t first, Take& take) {
+    for (size_t i = first; i < deleters_.size(); ++i) {
+      const bool started = !deleters_[i].Deleting();
+      if (!deleters_[i].Drops(token)) continue;
+      if (started) PastDeleters(TextView(kWhiteSpaceToken), i + 1, take);
+      return;
+    }
     take(token);
   }
 

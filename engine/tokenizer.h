@@ -19,8 +19,8 @@ void RemoveHiddenContent(TokenList& tokens);
 // Joins a tag written over several source lines into one token, line breaks as single spaces.
 void JoinSplitTags(TokenList& tokens);
 
-// Trims tags and text tokens and collapses runs of spaces in text, leaving PRE and XMP
-// content as written; empty text tokens are deleted.
+// Trims tags, and text tokens down to one white-space character at each end that had any;
+// collapses runs of spaces in text; leaves PRE and XMP content as written.
 void NormalizeWhiteSpace(TokenList& tokens);
 
 }  // namespace quillet

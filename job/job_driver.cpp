@@ -43,19 +43,25 @@ class Job {
   void ConvertAll() {
     for (int i = 0; i < window_.ItemCount(); ++i) {
       platform_.ProcessMessages();
-      if (platform_.EscapeHeld()) {
-        platform_.FlushInput(true);
-        throw JobError(messages::kAborted);
-      }
+      StopIfAsked();
       Text item = window_.Item(i);
       window_.SetItemSelected(i, true);
       window_.SetStatusText(messages::kConverting + item);
       if (!settings_.join) cv_.OutLines.clear();
-      if (!Load(item)) throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
+      if (!Load(item)) {
+        StopIfAsked();  // a download the user stopped
+        throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
+      }
       cv_.ConvertDocument(&rules_, Converter::SourceLinesAfter::kGivenBack);
       if (settings_.naming.Destination != 0) NameOrWrite(i, item);
       window_.SetItemSelected(i, false);
     }
+  }
+
+  void StopIfAsked() {
+    if (!platform_.EscapeHeld()) return;
+    platform_.FlushInput(true);
+    throw JobError(messages::kAborted);
   }
 
   bool Load(const Text& item) {

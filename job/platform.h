@@ -31,7 +31,9 @@ class Platform {
   virtual bool ClipboardText(Text& text) = 0;
   // Lets the window handle its pending messages once.
   virtual void ProcessMessages() = 0;
-  // True when the main window is the active window and Esc is held down now.
+  // True when the user asks the job to stop: Esc is held down now while the main window is
+  // the active window (a window closed during the job asks the same). The window also ends
+  // a download it waits for when this turns true.
   virtual bool EscapeHeld() = 0;
   // Discards queued keyboard input, and mouse input too unless keysOnly.
   virtual void FlushInput(bool keysOnly) = 0;

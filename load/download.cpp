@@ -77,10 +77,10 @@ HeaderList NoCacheHeaders(const CurlLibrary& api) {
   return HeaderList(full, api.slist_free_all);
 }
 
-// libcurl's progress callback, used only to let the caller keep its window painted.
+// libcurl's progress callback, used only to let the caller keep its window painted and stop
+// the transfer: a value other than 0 ends it.
 int ReportWaiting(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  static_cast<const DownloadOptions*>(data)->WhileWaiting();
-  return 0;
+  return static_cast<const DownloadOptions*>(data)->WhileWaiting() ? 0 : 1;
 }
 
 // Sets every option; false when libcurl refuses one (out of memory, a missing feature).
@@ -170,6 +170,7 @@ DownloadStatus DownloadToFile(const std::string& url, const std::string& path,
   CreateBodyFile(sink, path);
   const CURLcode result = api->easy_perform(curl.get());
   CloseBodyFile(sink, path);
+  if (result == CURLE_ABORTED_BY_CALLBACK) return DownloadStatus::kStopped;
   return result == CURLE_OK ? DownloadStatus::kDone : DownloadStatus::kCannotOpen;
 }
 

@@ -12,8 +12,9 @@ struct DownloadOptions {
   long StallTimeoutSeconds = 60;
   long MaxRedirects = 20;
   // Called now and then while a transfer runs or waits, at least once a second: a window
-  // repaints itself there, so that a slow server never leaves it dead. Null: nothing.
-  void (*WhileWaiting)() = nullptr;
+  // repaints itself there, so that a slow server never leaves it dead, and sees whether the
+  // user asks to stop. Answering false ends the transfer at once (kStopped). Null: nothing.
+  bool (*WhileWaiting)() = nullptr;
 };
 
 // The options LoadDocument downloads with. Tests shorten the time-outs here.
@@ -25,6 +26,7 @@ enum class DownloadStatus {
   kNoSession,     // the HTTP client could not be set up
   kCannotOpen,    // the address could not be fetched: bad address, other scheme,
                   // no connection to the server, a TLS failure, a stall, a broken transfer
+  kStopped,       // WhileWaiting asked to stop
 };
 
 // Fetches `url` (UTF-8) with the agent name "Quillet", the proxies the environment

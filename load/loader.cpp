@@ -90,7 +90,8 @@ Text DownloadErrorText(DownloadStatus status) {
   switch (status) {
     case DownloadStatus::kNotConnected: return Text(kNotConnectedText);
     case DownloadStatus::kNoSession: return Text(kNoSessionText);
-    case DownloadStatus::kCannotOpen: return Text(kCannotOpenText);
+    case DownloadStatus::kCannotOpen:
+    case DownloadStatus::kStopped: return Text(kCannotOpenText);
     case DownloadStatus::kDone: break;
   }
   return {};
@@ -108,7 +109,8 @@ FileBytes Download(Converter& cv) {
   cv.SourcePath.clear();
   cv.SourceTime = FormatNow();
   cv.LastError = DownloadErrorText(status);
-  if (status != DownloadStatus::kDone && status != DownloadStatus::kCannotOpen) return {};
+  // Without a connection or a session the file was never created.
+  if (status == DownloadStatus::kNotConnected || status == DownloadStatus::kNoSession) return {};
   const TempFileRemover remover(tempPath);
   return status == DownloadStatus::kDone ? FileBytes::Read(tempPath) : FileBytes();
 }
@@ -158,10 +160,11 @@ int CodePageOfCharset(TextView name) {
   return 0;
 }
 
-// The bytes up to the end of the line that holds the first "</head>" (any letter case);
-// empty when there is none. In the default decoding (Shift_JIS, no byte-order mark) these
-// ASCII bytes, the line breaks and "<" can never be part of a two-byte character, so this
-// prefix decodes to exactly the lines the META search reads.
+// The bytes up to the end of the first "</head>" (any letter case); empty when there is none.
+// In the default decoding (Shift_JIS, no byte-order mark) these ASCII bytes, the line breaks
+// and "<" can never be part of a two-byte character, so this prefix decodes to exactly the
+// lines the META search reads, which stops at that "</head>": the rest of its line, all of a
+// document written on one line, is not decoded for it.
 std::string_view HeadLinesBytes(std::string_view bytes) {
   constexpr std::string_view kHeadEnd = "</head>";
   auto matches = [&](size_t at) {
@@ -171,9 +174,7 @@ std::string_view HeadLinesBytes(std::string_view bytes) {
   };
   for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
     if (at + kHeadEnd.size() > bytes.size()) break;
-    if (!matches(at)) continue;
-    const size_t lineEnd = bytes.find_first_of("\r\n", at);
-    return bytes.substr(0, lineEnd == std::string_view::npos ? bytes.size() : lineEnd);
+    if (matches(at)) return bytes.substr(0, at + kHeadEnd.size());
   }
   return {};
 }

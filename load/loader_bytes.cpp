@@ -135,6 +135,12 @@ FileBytes FileBytes::Read(const std::string& native) {
   return bytes;
 }
 
+void AdviseHugePages(void* buffer, size_t size) {
+  const auto start = RoundUpToHugePage(reinterpret_cast<uintptr_t>(buffer));
+  const auto end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~uintptr_t{kHugePage - 1};
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 void FileBytes::ReleaseBefore(size_t offset) {
   if (!mapped_) return;
   const size_t end = std::min(offset, size_) & ~(kHugePage - 1);

@@ -41,4 +41,8 @@ class FileBytes {
   size_t released_ = 0;  // bytes from mapped_ already given back
 };
 
+// Asks for huge pages over the whole 2 MiB stretches of a large buffer not yet touched, so
+// that its first touch costs a fault every 2 MiB instead of every 4 KiB.
+void AdviseHugePages(void* buffer, size_t size);
+
 }  // namespace quillet

@@ -1,6 +1,7 @@
 #include "load/loader_lines.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "codec/codepage.h"
@@ -47,6 +48,55 @@ size_t BlockEnd(std::string_view bytes) {
   return lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
 }
 
+// Room in a block for the text of `bytes` more bytes: no code page decoded a block at a time
+// gives more code units than bytes. A block's memory comes from the heap of whichever thread
+// decodes; a large one (a line of many megabytes) is asked to lie in huge pages.
+void ReserveForBytes(LineBlock& block, size_t bytes) {
+  constexpr size_t kHugePagesFrom = size_t{4} << 20;
+  Text& text = block.text();
+  const size_t capacity = text.capacity();
+  text.reserve(text.size() + bytes);
+  if (text.capacity() != capacity && text.capacity() * sizeof(char16_t) >= kHugePagesFrom)
+    AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
+}
+
+// Where the lines go: each into a text of its own, or back to back into a block.
+void AddUtf8Line(std::string_view bytes, StringList& lines) { AppendFromUtf8(bytes, lines.emplace_back()); }
+
+void AddUtf8Line(std::string_view bytes, LineBlock& block) {
+  Text& text = block.text();
+  const size_t begin = text.size();
+  AppendFromUtf8(bytes, text);
+  block.AddLine(begin, text.size());
+}
+
+void AddLinesOf(Text decoded, StringList& lines) {
+  for (Text& line : SplitLines(decoded)) lines.push_back(std::move(line));
+}
+
+void AddLinesOf(Text decoded, LineBlock& block) {
+  Text& text = block.text();
+  const size_t from = text.size();
+  if (from == 0)
+    text = std::move(decoded);
+  else
+    text += decoded;
+  ForEachLine(TextView(text).substr(from), [&](size_t begin, size_t end) { block.AddLine(from + begin, from + end); });
+}
+
+void AddDecodedLines(std::string_view bytes, int codePage, StringList& lines) {
+  AddLinesOf(DecodeBytes(bytes, codePage), lines);
+}
+
+// Decoded into the block's own text, whose memory serves block after block.
+void AddDecodedLines(std::string_view bytes, int codePage, LineBlock& block) {
+  ReserveForBytes(block, bytes.size());
+  Text& text = block.text();
+  const size_t from = text.size();
+  AppendDecoded(bytes, codePage, text);
+  ForEachLine(TextView(text).substr(from), [&](size_t begin, size_t end) { block.AddLine(from + begin, from + end); });
+}
+
 }  // namespace
 
 bool StartsWithByteOrderMark(std::string_view bytes) {
@@ -68,7 +118,8 @@ void LineDecoder::Start(int codePage) {
   mostLines_ = bytes_.empty() ? 0 : Occurrences(bytes_, '\r') + Occurrences(bytes_, '\n') + 1;
 }
 
-bool LineDecoder::NextLines(StringList& lines) {
+template <class Lines>
+bool LineDecoder::Next(Lines& lines) {
   if (bytes_.empty()) return false;
   if (!byLines_) {
     DecodeWhole(lines);
@@ -81,38 +132,44 @@ bool LineDecoder::NextLines(StringList& lines) {
   return true;
 }
 
-StringList LineDecoder::AllLines() {
-  StringList lines;
-  lines.reserve(mostLines_);
-  while (NextLines(lines)) {
-  }
-  return lines;
-}
-
 // UTF-8 goes straight from each line's bytes to its text: no byte of a sequence is a CR or
 // an LF, so a sequence cut short by a line end gives the U+FFFD the whole text would.
-void LineDecoder::DecodeUtf8Block(StringList& lines) {
+template <class Lines>
+void LineDecoder::DecodeUtf8Block(Lines& lines) {
   const std::string_view block = bytes_.substr(0, BlockEnd(bytes_));
+  if constexpr (std::is_same_v<Lines, LineBlock>) ReserveForBytes(lines, block.size());
   size_t start = 0;
   while (start < block.size()) {
     const size_t end = std::min(FindEitherByte(bytes_, start, '\r', '\n'), bytes_.size());
-    AppendFromUtf8(bytes_.substr(start, end - start), lines.emplace_back());
+    AddUtf8Line(bytes_.substr(start, end - start), lines);
     start = end + (bytes_.substr(end, 2) == "\r\n" ? 2 : 1);
   }
   bytes_.remove_prefix(std::min(start, bytes_.size()));
 }
 
-void LineDecoder::DecodeBlock(StringList& lines) {
+template <class Lines>
+void LineDecoder::DecodeBlock(Lines& lines) {
   const size_t end = BlockEnd(bytes_);
-  for (Text& line : SplitLines(DecodeBytes(bytes_.substr(0, end), codePage_))) lines.push_back(std::move(line));
+  AddDecodedLines(bytes_.substr(0, end), codePage_, lines);
   bytes_.remove_prefix(end);
 }
 
-void LineDecoder::DecodeWhole(StringList& lines) {
-  const Text text = codePage_ == kDefaultCodePage ? DecodeDefault(bytes_) : DecodeBytes(bytes_, codePage_);
+template <class Lines>
+void LineDecoder::DecodeWhole(Lines& lines) {
+  Text text = codePage_ == kDefaultCodePage ? DecodeDefault(bytes_) : DecodeBytes(bytes_, codePage_);
   bytes_ = bytes_.substr(bytes_.size());
   GiveBackUpTo(bytes_.data());
-  for (Text& line : SplitLines(text)) lines.push_back(std::move(line));
+  AddLinesOf(std::move(text), lines);
+}
+
+bool LineDecoder::NextLines(LineBlock& lines) { return Next(lines); }
+
+StringList LineDecoder::AllLines() {
+  StringList lines;
+  lines.reserve(mostLines_);
+  while (Next(lines)) {
+  }
+  return lines;
 }
 
 void LineDecoder::GiveBackUpTo(const char* position) {

@@ -11,13 +11,14 @@ namespace quillet {
 // The bytes in `codePage` as lines, split at CR LF, LF or CR, a block at a time. Code pages
 // that keep no state from one line to the next are decoded a block of whole lines at a time,
 // which gives exactly the lines of the whole text; the others all at once. A decoder that
-// owns the file gives the file's memory back as it moves on.
+// owns the file gives the file's memory back as it moves on. The lines go into a LineBlock
+// (streamed, back to back in memory the caller reuses) or each into a text of its own.
 class LineDecoder final : public LineSource {
  public:
   LineDecoder(std::string_view bytes, int codePage);
   LineDecoder(FileBytes file, int codePage);
 
-  bool NextLines(StringList& lines) override;
+  bool NextLines(LineBlock& lines) override;
   size_t MostLines() const override { return mostLines_; }
 
   // Every line that is left.
@@ -25,9 +26,14 @@ class LineDecoder final : public LineSource {
 
  private:
   void Start(int codePage);
-  void DecodeUtf8Block(StringList& lines);
-  void DecodeBlock(StringList& lines);
-  void DecodeWhole(StringList& lines);
+  template <class Lines>
+  bool Next(Lines& lines);
+  template <class Lines>
+  void DecodeUtf8Block(Lines& lines);
+  template <class Lines>
+  void DecodeBlock(Lines& lines);
+  template <class Lines>
+  void DecodeWhole(Lines& lines);
   void GiveBackUpTo(const char* position);
 
   FileBytes file_;

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""Lists the window's controls as a screen reader sees them over AT-SPI, tab by tab, and
-fails when a control of a tab has no name. Run inside scripts/accessibility-check.sh."""
+"""Lists the window's controls as a screen reader sees them over AT-SPI, tab by tab, then the
+combo boxes, the status text and the menus; fails when a control of a tab has no name, a combo
+box is not named by its label, the status text cannot be read or a menu is missing. Run inside
+scripts/accessibility-check.sh."""
 import sys
 import time
 
@@ -64,7 +66,44 @@ def main():
         if not name:
             missing += 1
     print(f"{len(tab_names)} tabs ({pages} pages found), {missing} controls without a name")
-    sys.exit(1 if missing or pages != 5 else 0)
+    problems = missing + (pages != 5)
+    problems += check_combo_boxes(app) + check_status(app) + check_menus(app)
+    sys.exit(1 if problems else 0)
+
+
+def check_combo_boxes(app):
+    """A combo box is named by its label, not by the entry it shows."""
+    wrong = 0
+    for node, _ in walk(app):
+        if node.getRole() != pyatspi.ROLE_COMBO_BOX:
+            continue
+        label = label_of(node)
+        print(f"combo box {node.name!r} labelled {label!r}")
+        if label and node.name != label:
+            wrong += 1
+    return wrong
+
+
+def check_status(app):
+    """The status text: named "状態", its text readable."""
+    for node, _ in walk(app):
+        if node.name == "状態":
+            text = node.queryText().getText(0, -1)
+            print(f"status {node.getRoleName()} {node.name!r}: {text!r}")
+            return 0 if text else 1
+    print("no status text")
+    return 1
+
+
+def check_menus(app):
+    """The tool, macro and list menus are in the tree, each with its entries."""
+    found = 0
+    for node, _ in walk(app):
+        if node.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU) and node.name in ("メニュー", "書式文字列", "入力HTML文書"):
+            entries = [child.name for child in node if child is not None and child.name]
+            print(f"menu {node.name!r}: {', '.join(entries)}")
+            found += 1 if entries else 0
+    return 0 if found == 3 else 1
 
 
 main()

@@ -9,7 +9,7 @@ cmake --build build --target quillet quillet-window >/dev/null
 exec dbus-run-session -- bash -c '
   set -euo pipefail
   work=$(mktemp -d)
-  display=:$(( 200 + RANDOM % 100 ))
+  display=${XVFB_DISPLAY:-:$(( 200 + RANDOM % 100 ))}
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
   export DISPLAY=$display
   sleep 1

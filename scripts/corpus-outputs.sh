@@ -14,13 +14,15 @@ if [ $# -gt 0 ] && [ "$1" != "--" ]; then corpus=$1; shift; fi
 corpus=$(realpath "$corpus")
 mkdir -p "$out"
 settings=$(mktemp -d)
-trap 'rm -rf "$settings"' EXIT
+# A lock folder of its own, so that runs beside another Quillet of the same user do not give up.
+runtime=$(mktemp -d)
+trap 'rm -rf "$settings" "$runtime"' EXIT
 cd "$root"
 find "$corpus" -type f \( -name '*.htm' -o -name '*.html' -o -name '*.xhtml' \) | sort | while read -r doc; do
   rel=${doc#"$corpus"/}
   mkdir -p "$out/$(dirname "$rel")"
   rm -rf "$settings"/*
   status=0
-  XDG_CONFIG_HOME="$settings" "$program" "$@" "$doc" >"$out/$rel.out" 2>"$out/$rel.err" </dev/null || status=$?
+  XDG_CONFIG_HOME="$settings" XDG_RUNTIME_DIR="$runtime" "$program" "$@" "$doc" >"$out/$rel.out" 2>"$out/$rel.err" </dev/null || status=$?
   echo "$status" >"$out/$rel.status"
 done

@@ -35,7 +35,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=:$(( 90 + RANDOM % 100 ))
+# XVFB_DISPLAY picks the display number (":18"), so that runs side by side do not collide.
+display=${XVFB_DISPLAY:-:$(( 90 + RANDOM % 100 ))}
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display

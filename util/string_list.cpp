@@ -4,15 +4,7 @@ namespace quillet {
 
 StringList SplitLines(TextView text) {
   StringList lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c != u'\r' && c != u'\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  ForEachLine(text, [&](size_t begin, size_t end) { lines.emplace_back(text.substr(begin, end - begin)); });
   return lines;
 }
 

@@ -17,8 +17,10 @@ namespace {
 
 // Inputs smaller than this need little enough memory for ordinary pages.
 constexpr uint64_t kLargeInput = uint64_t{256} << 10;
-// A conversion's peak use of memory is about two and a half times its input; room for three.
-constexpr uint64_t kRoomPerInputByte = 3;
+// A conversion's peak use of memory is about two and a half times its input, but a line that
+// grows by doubling (a document on one line) touches more of the heap than it keeps: room for
+// six. Room never touched costs address space only.
+constexpr uint64_t kRoomPerInputByte = 6;
 // The room is taken from the heap in pieces below the mapping threshold, so that they lie
 // one after the other at its top.
 constexpr size_t kRoomPiece = size_t{256} << 20;

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "app/gui/held_keys.h"
+
 namespace quillet::gui {
 namespace {
 
@@ -101,6 +103,7 @@ MessageAnswer ShowMessageBox(QWidget* window, const QString& caption, const QStr
   QMessageBox box(BoxIcon(icon), caption, text,
                   buttons == MessageButtons::kOk ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel, window);
   CentreIfNamed(&box, window, caption);
+  IgnoreKeysHeldBefore(&box);
   return box.exec() == QMessageBox::Ok ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 

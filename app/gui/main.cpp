@@ -10,6 +10,7 @@
 
 #include "app/settings/app_paths.h"
 #include "app/desktop/console_platform.h"
+#include "app/gui/accessible_interfaces.h"
 #include "app/gui/binder.h"
 #include "app/gui/desktop_identity.h"
 #include "app/gui/main_window.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("quillet"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
   QApplication app(argc, argv);
+  quillet::gui::InstallAccessibleInterfaces();
   QFont font = QApplication::font();
   font.setPointSize(kFontPointSize);
   QApplication::setFont(font);

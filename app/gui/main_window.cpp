@@ -16,11 +16,13 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <exception>
 
 #include "app/settings/app_paths.h"
+#include "app/gui/accessible_interfaces.h"
 #include "app/gui/app_icon.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/input_list_widget.h"
@@ -34,7 +36,8 @@
 namespace quillet::gui {
 namespace {
 
-// Tabs of equal width, leaving room at the right end for the panel of the two small buttons.
+// Tabs of equal width, leaving room at the right end for the panel of the two small buttons
+// (the property "reservedWidth").
 class EqualTabBar : public QTabBar {
  public:
   explicit EqualTabBar(QWidget* parent) : QTabBar(parent) {
@@ -42,6 +45,10 @@ class EqualTabBar : public QTabBar {
     setElideMode(Qt::ElideNone);
     setUsesScrollButtons(false);
   }
+  // QTabBar keeps the tab sizes it measured until something makes them stale; a new icon size
+  // does, and the next layout asks tabSizeHint again.
+  void Remeasure() { setIconSize(iconSize()); }
+
  protected:
   QSize tabSizeHint(int index) const override {
     QSize hint = QTabBar::tabSizeHint(index);
@@ -51,6 +58,10 @@ class EqualTabBar : public QTabBar {
     return hint;
   }
   QSize minimumTabSizeHint(int index) const override { return QTabBar::tabSizeHint(index); }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::DynamicPropertyChange) Remeasure();
+    return QTabBar::event(event);
+  }
 };
 
 class PageControl : public QTabWidget {
@@ -58,10 +69,10 @@ class PageControl : public QTabWidget {
   explicit PageControl(QWidget* parent) : QTabWidget(parent), bar_(new EqualTabBar(this)) { setTabBar(bar_); }
 
  protected:
+  // The tabs' width follows the control's, measured again before the tab bar is placed.
   void resizeEvent(QResizeEvent* event) override {
+    bar_->Remeasure();
     QTabWidget::resizeEvent(event);
-    bar_->updateGeometry();
-    bar_->adjustSize();
   }
 
  private:
@@ -80,6 +91,7 @@ QToolButton* FlatButton(const QString& name, QWidget* parent) {
 
 MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
     : model_(model), platform_(platform), binder_([this](const Binder::Handler& handler) { Run(handler); }) {
+  InstallAccessibleInterfaces();
   setObjectName(QStringLiteral("QuilletForm"));
   setWindowIcon(AppIcon());
   // System menu and minimise; no maximise button.
@@ -91,6 +103,9 @@ MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
   central_ = new QWidget(this);
   central_->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(central_);
+  // The client area changes size without the window doing so when the status bar shows or
+  // hides (switching the display mode): the layout follows the client area.
+  central_->installEventFilter(this);
 
   auto* pages = new PageControl(central_);
   pages_ = pages;
@@ -185,7 +200,7 @@ void MainWindow::Refresh() {
   PushRuleList();
   setWindowTitle(ToQ(model_.Caption));
   if (!model_.Busy) {
-    statusText_->setText(ToQ(model_.StatusBar1.text));
+    SetStatusLabel(ToQ(model_.StatusBar1.text));
     progress_->hide();
   }
   saveIniItem_->setEnabled(model_.SaveIniAction.enabled);
@@ -271,7 +286,7 @@ void MainWindow::ShowStatusText(const QString& text) {
   // and the row being converted show at once.
   Refresh();
   if (model_.Busy) inputList_->viewport()->repaint();
-  statusText_->setText(text);
+  SetStatusLabel(text);
   // While a job of several documents runs, the bar shows which of them is converted.
   const int count = model_.HtmFileList.Count();
   if (model_.Busy && count >= 2 && text.startsWith(ToQ(messages::kConverting))) {
@@ -284,9 +299,20 @@ void MainWindow::ShowStatusText(const QString& text) {
   statusBar()->repaint();
 }
 
+void MainWindow::SetStatusLabel(const QString& text) {
+  const QString before = statusText_->text();
+  statusText_->setText(text);
+  AnnounceStatusText(statusText_, before);
+}
+
 void MainWindow::ConvertActionExecute() {
   if (!model_.ConvertAction.enabled) return;
   model_.ConvertActionExecute();
+  // A close during the job waited for its end.
+  if (closeAfterJob_) {
+    closeAfterJob_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
 }
 
 void MainWindow::PageControl1Change(int index) { helpContext_ = TabHelpContext(index); }
@@ -321,9 +347,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::event(QEvent* event) {
-  // Closing is refused while a job runs: the job holds the window's state.
+  // The window cannot go while a job holds its state: a close stops the job as Esc does
+  // (not in the pause at its end, which is over soon) and the window closes after it.
   if (event->type() == QEvent::Close && model_.Busy) {
     event->ignore();
+    closeAfterJob_ = true;
+    if (!platform_.Pausing()) platform_.RequestStop();
     return true;
   }
   return QMainWindow::event(event);

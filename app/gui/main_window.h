@@ -63,6 +63,7 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,12 +102,14 @@ class MainWindow : public QMainWindow {
   void PopRefItemClick(const QString& caption);
   void NumberEditExit(EditControl& box, QWidget* edit);
   void ShowStatusText(const QString& text);
+  void SetStatusLabel(const QString& text);
 
   // Display modes and geometry.
   void ApplyLayout();
   void PlaceListButtons();
   void SetMinimumSizeOfMode();
   void KeepOnScreen();
+  void WatchFrameUntilReported(int triesLeft);
   void SaveGeometry();
   QSize ScaledSize(int width96, int height96) const;
 
@@ -116,6 +119,7 @@ class MainWindow : public QMainWindow {
   bool refreshing_ = false;
   bool shown_ = false;
   bool keepingOnScreen_ = false;
+  bool closeAfterJob_ = false;  // the window was closed while a job ran
   int helpContext_ = 4;  // the page F1 opens: the shown tab's
 
   QWidget* central_ = nullptr;

@@ -15,10 +15,19 @@
 namespace quillet::gui {
 namespace {
 
-// A short edit for marks and brackets.
-QLineEdit* MarkEdit(QWidget* parent, const char* name, const QString& accessibleName = {}) {
+// A mark box shows six wide letters, or a longer value the Markdown preset puts there (the
+// heading boxes' "######\s", the indent's four escaped blanks) whole.
+const QString kMarkWidth = QStringLiteral("MMMMMM");
+const QString kHeadingWidth = QStringLiteral("######\\s");
+const QString kIndentWidth = QStringLiteral("\\s\\s\\s\\s");
+
+// A short edit for marks and brackets. One made for a preset value never gets narrower than
+// that value (the others give way when a row of groups is short of room).
+QLineEdit* MarkEdit(QWidget* parent, const char* name, const QString& accessibleName = {},
+                    const QString& presetValue = {}) {
   QLineEdit* edit = NewEdit(parent, name, accessibleName);
-  edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")) + 8);
+  FitEditWidth(edit, {kMarkWidth, presetValue});
+  if (!presetValue.isEmpty()) edit->setMinimumWidth(edit->maximumWidth());
   return edit;
 }
 
@@ -63,7 +72,7 @@ QWidget* MainWindow::BuildConversionTab() {
   auto* headingGrid = GridOf(headings);
   for (int i = 0; i < 6; ++i) {
     const QByteArray name = "H" + QByteArray::number(i + 1) + "Edit";
-    QLineEdit* edit = MarkEdit(headings, name.constData());
+    QLineEdit* edit = MarkEdit(headings, name.constData(), {}, kHeadingWidth);
     headingGrid->addWidget(NewLabel(headings, QStringLiteral("h%1").arg(i + 1), edit), i % 3, (i / 3) * 2);
     headingGrid->addWidget(edit, i % 3, (i / 3) * 2 + 1);
     binder_.Edit(model_.HEdit[size_t(i)], edit);
@@ -108,7 +117,7 @@ QWidget* MainWindow::BuildConversionTab() {
   auto* rowC = new QHBoxLayout;
   auto* lists = NewGroup(tab, "GrpList", QStringLiteral("箇条書き(&K)"));
   auto* listGrid = GridOf(lists);
-  QLineEdit* indent = MarkEdit(lists, "IndentEdit");
+  QLineEdit* indent = MarkEdit(lists, "IndentEdit", {}, kIndentWidth);
   QLineEdit* mark = MarkEdit(lists, "MarkEdit");
   auto* zenNo = NewCheck(lists, "ZenNoCheck", QString());
   auto* zenNoLabel = NewCheckLabel(lists, "ZenNoLabel", QStringLiteral("数字は全角"), zenNo);

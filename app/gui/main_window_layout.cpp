@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/gui/main_window.h"
 #include "app/settings/ini_store.h"
@@ -21,7 +22,9 @@
 namespace quillet::gui {
 namespace {
 
-constexpr int kFrameKnownDelayMs = 300;
+// How often and how long the window looks for the frame the window manager reports.
+constexpr int kFrameCheckIntervalMs = 100;
+constexpr int kFrameChecks = 50;
 
 Rect RectOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 QRect QRectOf(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
@@ -41,14 +44,13 @@ void MainWindow::FormShow() {
   move(geometry.left, geometry.top);
   SetMinimumSizeOfMode();
   resize(ScaledSize(geometry.width, geometry.height));
-  if (model_.TopMostCheck.checked) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  TopMostCheckClick();
   ApplyLayout();
   Refresh();
   show();
   shown_ = true;
   KeepOnScreen();
-  // The window manager tells the size of the frame only after the window is mapped.
-  QTimer::singleShot(kFrameKnownDelayMs, this, [this] { KeepOnScreen(); });
+  WatchFrameUntilReported(kFrameChecks);
 }
 
 void MainWindow::SetMinimumSizeOfMode() {
@@ -143,12 +145,31 @@ void MainWindow::KeepOnScreen() {
   if (!shown_ || keepingOnScreen_ || QGuiApplication::screens().size() != 1) return;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const Rect frame = RectOf(frameGeometry());
-  const Rect moved = quillet::KeepOnScreen(frame, RectOf(screen->geometry()));
-  if (moved == frame) return;
+  FrameMargins margins;
+  if (const QWindow* native = windowHandle()) {
+    const QMargins m = native->frameMargins();
+    margins = {m.left(), m.top(), m.right(), m.bottom()};
+  }
+  const QRect client = geometry();
+  const Rect frame = FrameOnScreen(RectOf(client), margins, RectOf(screen->geometry()));
+  // The client area is placed, not the frame: Qt would place a frame by the margins it knew
+  // when it last looked, which may be none.
+  const QPoint place(frame.left + margins.left, frame.top + margins.top);
+  if (place == client.topLeft()) return;
   keepingOnScreen_ = true;
-  move(moved.left, moved.top);
+  setGeometry(QRect(place, client.size()));
   keepingOnScreen_ = false;
+}
+
+void MainWindow::WatchFrameUntilReported(int triesLeft) {
+  // The window manager tells the frame's size some time after the window is mapped, and no
+  // event says when: the window looks again until it knows, then keeps the frame on the screen.
+  QTimer::singleShot(kFrameCheckIntervalMs, this, [this, triesLeft] {
+    KeepOnScreen();
+    const QWindow* native = windowHandle();
+    const bool reported = native && !native->frameMargins().isNull();
+    if (!reported && triesLeft > 1) WatchFrameUntilReported(triesLeft - 1);
+  });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -162,6 +183,19 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   KeepOnScreen();
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The window asks for no maximise button (the hints Qt gives the window manager), but some
+  // window managers draw one anyway, or maximise on a double click of the title bar: the
+  // window takes back its own size.
+  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMaximized)) return;
+  const QRect normal = normalGeometry();
+  QTimer::singleShot(0, this, [this, normal] {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (normal.isValid()) setGeometry(normal);
+  });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     if (watched == listButtonRow_) PlaceListButtons();
@@ -173,15 +207,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::TopMostCheckClick() {
   const bool on = model_.TopMostCheck.checked;
   if (on == bool(windowFlags() & Qt::WindowStaysOnTopHint)) return;
-  // Changing a flag hides the window; it comes back where it was, with its size.
-  const QRect frame = frameGeometry();
-  const QSize size = this->size();
-  const bool visible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  if (!visible) return;
-  move(frame.topLeft());
-  resize(size);
-  show();
+  const Qt::WindowFlags flags = windowFlags() ^ Qt::WindowStaysOnTopHint;
+  // QWidget::setWindowFlags would make a new native window (a blink, and a new place). The
+  // native window takes the new flag as a change of its state, which the window manager
+  // applies to the window as it is; the widget only records the flag.
+  overrideWindowFlags(flags);
+  if (QWindow* native = windowHandle()) native->setFlags(flags);
 }
 
 void MainWindow::SaveGeometry() {

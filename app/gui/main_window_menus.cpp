@@ -99,6 +99,7 @@ QAction* NewAction(QMenu* menu, const char* name, const QString& caption) {
 void MainWindow::BuildMenus() {
   toolMenu_ = new QMenu(this);
   toolMenu_->setObjectName(QStringLiteral("ToolMenu"));
+  toolMenu_->setAccessibleName(QStringLiteral("メニュー"));
   toolMenu_->installEventFilter(new MenuHelp(toolMenu_, this));
   connect(NewAction(toolMenu_, "LoadIniItem", QStringLiteral("設定ファイルを読み込む(&L)...")), &QAction::triggered,
           this, [this] { Run([this] { LoadIniItemClick(); }); });
@@ -130,6 +131,7 @@ void MainWindow::BuildMenus() {
 
   macroMenu_ = new QMenu(this);
   macroMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+  macroMenu_->setAccessibleName(QStringLiteral("書式文字列"));
   for (TextView entry : kMacroEntries) {
     if (entry.empty()) {
       macroMenu_->addSeparator();
@@ -143,6 +145,7 @@ void MainWindow::BuildMenus() {
 
   listMenu_ = new QMenu(this);
   listMenu_->setObjectName(QStringLiteral("PopupMenu2"));
+  listMenu_->setAccessibleName(QStringLiteral("入力HTML文書"));
   copyListAction_ = NewAction(listMenu_, "CopyListAction", QStringLiteral("コピー(&C)"));
   copyListAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   selectAllAction_ = NewAction(listMenu_, "SelectAllAction", QStringLiteral("すべてを選択(&A)"));

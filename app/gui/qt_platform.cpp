@@ -6,11 +6,13 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
 
 #include "app/gui/binder.h"
 #include "app/gui/dialogs.h"
+#include "app/gui/held_keys.h"
 #include "load/download.h"
 
 namespace quillet::gui {
@@ -34,13 +36,18 @@ bool IsMouseInput(QEvent::Type type) {
 
 }  // namespace
 
+QtPlatform* QtPlatform::current_ = nullptr;
+
 QtPlatform::QtPlatform() {
   qApp->installEventFilter(this);
-  LoaderDownloadOptions().WhileWaiting = &QtPlatform::PaintOnly;
+  FollowKeys();  // ahead of this filter, which discards keys during a job
+  current_ = this;
+  LoaderDownloadOptions().WhileWaiting = &QtPlatform::WhileDownloading;
 }
 
 QtPlatform::~QtPlatform() {
   LoaderDownloadOptions().WhileWaiting = nullptr;
+  if (current_ == this) current_ = nullptr;
   if (qApp) qApp->removeEventFilter(this);
   while (busyCursors_ > 0) SetBusyCursor(false);
 }
@@ -81,14 +88,28 @@ bool QtPlatform::ClipboardText(Text& text) {
 void QtPlatform::ProcessMessages() { QCoreApplication::processEvents(); }
 
 bool QtPlatform::EscapeHeld() {
-  return escapeDown_ && window_ && QApplication::activeWindow() == window_->window();
+  return stopRequested_ || (escapeDown_ && window_ && QApplication::activeWindow() == window_->window());
 }
 
+// The job discards the input that queued up when it stops and when it ends: the stop it
+// answered is done with.
 void QtPlatform::FlushInput(bool keysOnly) {
   discard_ = keysOnly ? Discard::kKeys : Discard::kKeysAndMouse;
   QCoreApplication::processEvents();
   discard_ = Discard::kNothing;
   escapeDown_ = false;
+  stopRequested_ = false;
+}
+
+bool QtPlatform::WhileDownloading() {
+  QtPlatform* platform = current_;
+  if (!platform) return true;
+  // The event filter sees Esc before it discards the key.
+  const Discard before = platform->discard_;
+  platform->discard_ = Discard::kKeysAndMouse;
+  QCoreApplication::processEvents();
+  platform->discard_ = before;
+  return !platform->EscapeHeld();
 }
 
 void QtPlatform::SetBusyCursor(bool busy) {
@@ -106,6 +127,7 @@ void QtPlatform::ShowStatus(TextView text) {
 }
 
 void QtPlatform::Pause(int milliseconds) {
+  const QScopedValueRollback pausing(pausing_, true);
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < milliseconds) {

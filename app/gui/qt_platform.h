@@ -41,8 +41,14 @@ class QtPlatform : public QObject, public Platform {
   void MoveToTrash(const std::vector<Text>& paths) override { services_.MoveToTrash(paths); }
   bool IsConnected() override { return services_.IsConnected(); }
 
-  // Paints pending window updates without taking any user input: for long waits inside a job
-  // (a download), so that the window never looks dead.
+  // Asks the running job to stop as a held Esc does (the window was closed during the job).
+  // The request holds until the job has stopped.
+  void RequestStop() { stopRequested_ = true; }
+  // True during the pause at the end of a successful job.
+  bool Pausing() const { return pausing_; }
+
+  // Paints pending window updates without taking any user input: for long work inside a job
+  // that does not wait (a folder search), so that the window never looks dead.
   static void PaintOnly();
 
  protected:
@@ -51,10 +57,18 @@ class QtPlatform : public QObject, public Platform {
  private:
   enum class Discard { kNothing, kKeys, kKeysAndMouse };
 
+  // The download's waiting hook: keeps the window painted, notices Esc (other input is
+  // discarded: the job must not change under the transfer) and a close of the window; false
+  // stops the transfer.
+  static bool WhileDownloading();
+  static QtPlatform* current_;
+
   ConsolePlatform services_;
   QPointer<QWidget> window_;
   std::function<void(const QString&)> statusSink_;
   bool escapeDown_ = false;
+  bool stopRequested_ = false;
+  bool pausing_ = false;
   Discard discard_ = Discard::kNothing;
   int busyCursors_ = 0;
 };

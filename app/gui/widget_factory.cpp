@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace quillet::gui {
 namespace {
@@ -40,6 +43,21 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& accessibleN
   edit->setObjectName(QString::fromLatin1(name));
   if (!accessibleName.isEmpty()) edit->setAccessibleName(accessibleName);
   return edit;
+}
+
+void FitEditWidth(QLineEdit* edit, const QStringList& texts) {
+  // QLineEdit keeps this much free beside its text on each side, and one pixel for the cursor.
+  constexpr int kLineEditTextMargin = 2;
+  const QMargins text = edit->textMargins();
+  const QFontMetrics metrics(edit->font());
+  int widest = 0;
+  for (const QString& sample : texts) widest = std::max(widest, metrics.horizontalAdvance(sample));
+  const QSize contents(widest + 2 * kLineEditTextMargin + 1 + text.left() + text.right(), metrics.height());
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.state |= QStyle::State_Sunken;
+  edit->setMaximumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width());
 }
 
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption) {

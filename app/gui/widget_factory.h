@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QAbstractButton;
 class QCheckBox;
@@ -16,6 +17,9 @@ class QWidget;
 namespace quillet::gui {
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& accessibleName = {});
+// Keeps a short edit box no wider than it takes to show the widest of `texts` whole, frame and
+// margins included, in the box's font.
+void FitEditWidth(QLineEdit* edit, const QStringList& texts);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
 QRadioButton* NewRadio(QWidget* parent, const char* name, const QString& caption);
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);

@@ -39,6 +39,12 @@ Rect KeepOnScreen(const Rect& window, const Rect& screen) {
   return moved;
 }
 
+Rect FrameOnScreen(const Rect& client, const FrameMargins& margins, const Rect& screen) {
+  const Rect frame{client.left - margins.left, client.top - margins.top, client.width + margins.left + margins.right,
+                   client.height + margins.top + margins.bottom};
+  return KeepOnScreen(frame, screen);
+}
+
 std::array<ListButtonPlace, kListButtonCount> ListButtonPlaces(bool compact) {
   static constexpr TextView kNormalCaptions[] = {u"追加(&A)...", u"入力(&B)...", u"貼付(&P)", u"解除",
                                                  u"クリア",      u"ソート",      u"上へ(&U)", u"下へ(&D)"};

@@ -41,6 +41,21 @@ Rect KeepCorner(const Rect& old, int width, int height, Anchor anchor);
 // bottom and top. A window larger than the screen ends with its left (top) edge on the screen's.
 Rect KeepOnScreen(const Rect& window, const Rect& screen);
 
+// The frame a window manager draws around a client area, each side's width as it has
+// reported them so far: all zero until it has (or when it draws none).
+struct FrameMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Reported() const { return left != 0 || top != 0 || right != 0 || bottom != 0; }
+  bool operator==(const FrameMargins&) const = default;
+};
+
+// Where the frame of the window whose client area is `client` must go so that it lies on the
+// screen, title bar first: the client area widened by `margins`, kept on the screen. A window
+// manager reports the frame some time after the window is shown, so that a check before the
+// report sees the client area alone (at 0,0 it passes, with the title bar above the screen);
+// the window checks again until the margins are reported.
+Rect FrameOnScreen(const Rect& client, const FrameMargins& margins, const Rect& screen);
+
 // The eight buttons under the input list: caption and place in 1/96 inch, left to right
 // (追加, 入力, 貼付, 解除, クリア, ソート, 上へ, 下へ).
 struct ListButtonPlace {

@@ -67,6 +67,25 @@ TEST(CodePageTest, UnencodableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(EncodeText(u"\uE000", 50220), "?");
 }
 
+// The typographic characters the Japanese code pages lack are written as plain stand-ins
+// there; the Unicode forms keep them.
+TEST(CodePageTest, JapaneseCodePagesWriteStandInsForTypography) {
+  const std::u16string text = u"a\u00A0b\u2002c\u2003d\u00A9\u00AE\u2013\u2014\u2015";
+  EXPECT_EQ(EncodeText(text, 932), "a b c\x81\x40" "d(c)(R)-\x81\x7C\x81\x5C");
+  EXPECT_EQ(EncodeText(text, 20932), "a b c\xA1\xA1" "d(c)(R)-\xA1\xDD\xA1\xBD");
+  EXPECT_EQ(DecodeBytes(EncodeText(text, 50220), 50220), u"a b c\u3000d(c)(R)-\uFF0D\u2015");
+  EXPECT_EQ(DecodeBytes(EncodeText(text, 65001), 65001), text);
+  EXPECT_EQ(DecodeBytes(EncodeText(text, 1200), 1200), text);
+  // A stand-in at every position of a longer text, which is searched eight units at a time.
+  for (size_t at = 0; at <= 24; ++at) {
+    std::u16string withMark = u"日本語のテキストと英語 text の見本です。とても短い";
+    std::u16string withStandIn = withMark;
+    withMark.insert(at, u"\u00AE");
+    withStandIn.insert(at, u"(R)");
+    EXPECT_EQ(EncodeText(withMark, 932), EncodeText(withStandIn, 932)) << at;
+  }
+}
+
 TEST(CodePageTest, LoneSurrogates) {
   const std::u16string lone = Units({u'a', 0xD800, u'b', 0xDC00, u'c', 0xD83D});
   EXPECT_EQ(EncodeText(lone, 932), "a?b?c?");

@@ -173,10 +173,11 @@ TEST(BlocksRobustness, DeletingManyBlocksKeepsEverythingElseInOrder) {
   }
   std::vector<TextView> views(tokens.begin(), tokens.end());
   DeleteBlocks(views, u"class", u"ad");
-  ASSERT_EQ(views.size(), 2u * blocks);
+  ASSERT_EQ(views.size(), 3u * blocks);
   for (int i = 0; i < blocks; ++i) {
-    ASSERT_EQ(views[2 * i], u"<p>");
-    ASSERT_EQ(views[2 * i + 1], Text(u"keep") + static_cast<char16_t>(u'0' + i % 10));
+    ASSERT_EQ(views[3 * i], u" ");  // the white space a deleted block leaves
+    ASSERT_EQ(views[3 * i + 1], u"<p>");
+    ASSERT_EQ(views[3 * i + 2], Text(u"keep") + static_cast<char16_t>(u'0' + i % 10));
   }
 }
 

@@ -18,7 +18,11 @@ TEST(DisplayWidth, CountsShiftJisBytes) {
       {u"", 0},
       {u"abc", 3},
       {u"\u0080", 1},            // still one byte in the code page
-      {u"\u00A0\u00E9", 4},      // Latin-1 letters take two
+      {u"\u00E9\u00FF", 4},      // Latin-1 letters take two
+      // Characters with stand-ins take the columns of what Shift_JIS output holds instead.
+      {u"\u00A0\u2002\u2013", 3},
+      {u"\u00A9\u00AE", 6},
+      {u"\u2003\u2014\u2015", 6},
       {u"日本", 4},
       {u"ｱｲｳ\uFF9F", 4},         // half-width katakana
       {u"\uFF60\uFFA0", 4},      // just outside that range
@@ -32,7 +36,8 @@ TEST(DisplayWidth, CountsShiftJisBytes) {
 // Long texts are counted eight code units at a time: every kind of character at every
 // position, surrogate pairs across the block edges included, against a plain count.
 TEST(DisplayWidth, LongTextsCountAsCharacterByCharacter) {
-  const char16_t kinds[] = {u'a', 0x80, 0x81, u'日', 0xFF61, 0xFF9F, 0xFFA0, 0xF8F0, 0xF8F3, 0xF8F4, 0xD83D, 0xDE00};
+  const char16_t kinds[] = {u'a',   0x80,   0x81,   u'日',  0xFF61, 0xFF9F, 0xFFA0, 0xF8F0,
+                            0xF8F3, 0xF8F4, 0xD83D, 0xDE00, 0xA0,   0xA9,   0x2003, 0x2015};
   auto reference = [](const Text& text) {
     int width = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -40,7 +45,7 @@ TEST(DisplayWidth, LongTextsCountAsCharacterByCharacter) {
       const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
       if (pair) ++i;
       const bool narrow = !pair && (c <= 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3));
-      width += narrow ? 1 : 2;
+      width += c == 0xA0 ? 1 : c == 0xA9 ? 3 : narrow ? 1 : 2;
     }
     return width;
   };
@@ -170,9 +175,9 @@ TEST(ConvertDocument, LinesFromASourceGiveTheSameOutput) {
   class Source final : public LineSource {
    public:
     explicit Source(StringList lines) : lines_(std::move(lines)) {}
-    bool NextLines(StringList& lines) override {
+    bool NextLines(LineBlock& lines) override {
       if (next_ == lines_.size()) return false;
-      for (const size_t end = std::min(lines_.size(), next_ + 3); next_ < end; ++next_) lines.push_back(lines_[next_]);
+      for (const size_t end = std::min(lines_.size(), next_ + 3); next_ < end; ++next_) lines.AddLine(lines_[next_]);
       return true;
     }
     size_t MostLines() const override { return lines_.size(); }

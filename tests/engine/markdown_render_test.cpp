@@ -86,13 +86,23 @@ std::string Convert(const std::string& name, bool markdown) {
   return text;
 }
 
+// Whether an HTML tag of cmark's output is one of the inline elements it writes, which
+// stand inside words as they do in the plain text ("<strong>find</strong>(1)").
+bool IsInlineTag(const std::string& tag) {
+  size_t start = tag[1] == '/' ? 2 : 1;
+  size_t end = tag.find_first_of(" />", start);
+  const std::string name = tag.substr(start, end - start);
+  return name == "a" || name == "strong" || name == "em" || name == "code" || name == "del" || name == "img";
+}
+
 // The text of rendered HTML: tags dropped, the entities cmark writes decoded.
 std::string HtmlText(const std::string& html) {
   std::string text;
   for (size_t i = 0; i < html.size();) {
     if (html[i] == '<') {
-      i = std::min(html.find('>', i), html.size() - 1) + 1;
-      text += ' ';  // block tags end words; inline tags never stand inside a word here
+      const size_t end = std::min(html.find('>', i), html.size() - 1) + 1;
+      if (!IsInlineTag(html.substr(i, end - i))) text += ' ';  // block tags end words
+      i = end;
       continue;
     }
     text += html[i++];

@@ -13,92 +13,75 @@
 namespace quillet {
 namespace {
 
-constexpr int kShiftJis = 932, kIso2022Jp = 50220, kEucJp = 20932;
-constexpr int kUtf8 = 65001, kUtf16 = 1200, kUtf16Be = 1201, kUtf7 = 65000;
-
 struct Case {
   Text input;
   Text expected;
   bool markdown;
-  int codePage;
 };
 
-std::string Describe(const Case& c) {
-  return ToUtf8(c.input) + (c.markdown ? " (Markdown, " : " (") + std::to_string(c.codePage) + ")";
-}
+std::string Describe(const Case& c) { return ToUtf8(c.input) + (c.markdown ? " (Markdown)" : ""); }
 
-TEST(DecodeEntities, NarrowOutputReplacesTypographyOfDecimalReferencesOnly) {
+// The output code page plays no part: the Japanese ones get their stand-ins when the text
+// is encoded, for references and literal characters alike (codec tests).
+TEST(DecodeEntities, TypographicReferencesGiveTheirCharacters) {
   const Case cases[] = {
-      {u"a&nbsp;b", u"a\u00A0b", false, kUtf8},
-      {u"a&nbsp;b", u"a\u00A0b", false, kUtf16},
-      {u"a&nbsp;b", u"a b", false, kShiftJis},
-      {u"a&nbsp;b", u"a b", false, kIso2022Jp},
-      {u"a&nbsp;b", u"a b", false, kEucJp},
-      {u"&#xA0;", u"\u00A0", false, kShiftJis},
-      {u"&#0160;", u"\u00A0", false, kShiftJis},
-      {u"&copy; 2020", u"(c) 2020", false, kShiftJis},
-      {u"&copy; 2020", u"© 2020", false, kUtf8},
-      {u"&reg;&#174;", u"(R)(R)", false, kEucJp},
-      {u"&mdash;", u"\uFF0D", false, kShiftJis},
-      {u"&mdash;", u"\u2014", false, kUtf8},
-      {u"&ndash;&ensp;&emsp;", u"- \u3000", true, kShiftJis},
-      {u"&ndash;&ensp;&emsp;", u"\u2013\u2002\u2003", false, kUtf16Be},
-      {u"&#8212;", u"\u2014", false, kUtf7},
+      {u"a&nbsp;b&#160;c&#xA0;d&#0160;", u"a\u00A0b\u00A0c\u00A0d\u00A0", false},
+      {u"&copy; 2020 &reg;&#174;", u"\u00A9 2020 \u00AE\u00AE", false},
+      {u"&ndash;&mdash;&ensp;&emsp;&#8212;", u"\u2013\u2014\u2002\u2003\u2014", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown, c.codePage), c.expected) << Describe(c);
+  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown), c.expected) << Describe(c);
 }
 
 TEST(DecodeEntities, NamedReferences) {
   const Case cases[] = {
-      {u"&Alpha;&alpha;&euro;&quot;&yuml;&thetasym;&sup2;", u"\u0391\u03B1\u20AC\"\u00FF\u03D1\u00B2", false, kUtf8},
-      {u"&NBSP; &nbsp &AMP; &foo; &; &nbsp ;", u"&NBSP; &nbsp &AMP; &foo; &; &nbsp ;", false, kUtf8},
-      {u"&lt;b&gt;", u"<b>", false, kUtf8},
-      {u"&lt;b&gt;", u"&lt;b&gt;", true, kUtf8},
-      {u"&#60;&#62;", u"<>", true, kUtf8},
-      {u"&amp;lt;", u"&lt;", false, kUtf8},
-      {u"&amp;amp;", u"&amp;", false, kUtf8},
-      {u"&amp;nbsp;", u"&nbsp;", false, kShiftJis},
-      {u"&&amp;&", u"&&&", false, kUtf8},
-      {u"&&nbsp;;", u"&\u00A0;", false, kUtf8},
-      {u"&thetasyms;", u"&thetasyms;", false, kUtf8},
+      {u"&Alpha;&alpha;&euro;&quot;&yuml;&thetasym;&sup2;", u"\u0391\u03B1\u20AC\"\u00FF\u03D1\u00B2", false},
+      {u"&NBSP; &nbsp &AMP; &foo; &; &nbsp ;", u"&NBSP; &nbsp &AMP; &foo; &; &nbsp ;", false},
+      {u"&lt;b&gt;", u"<b>", false},
+      {u"&lt;b&gt;", u"&lt;b&gt;", true},
+      {u"&#60;&#62;", u"<>", true},
+      {u"&amp;lt;", u"&lt;", false},
+      {u"&amp;amp;", u"&amp;", false},
+      {u"&amp;nbsp;", u"&nbsp;", false},
+      {u"&&amp;&", u"&&&", false},
+      {u"&&nbsp;;", u"&\u00A0;", false},
+      {u"&thetasyms;", u"&thetasyms;", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown, c.codePage), c.expected) << Describe(c);
+  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown), c.expected) << Describe(c);
 }
 
 TEST(DecodeEntities, NumericReferences) {
   const Case cases[] = {
-      {u"&#x41;&#X41;&#$41;&#65;&#+65;&# 65;&#0x41;", u"AAAAAAA", false, kUtf8},
-      {u"&#38;amp;", u"&", false, kUtf8},
-      {u"&#38;#60;", u"&#60;", false, kUtf8},  // the inserted "&" is not read again
-      {u"&#10;|&#0;|&#31;|&#65535;|&#65536;|&#128512;|&#;|&#abc;|&#-65;", u"?|?|?|?|?|?|?|?|?", false, kUtf8},
-      {u"&#6a;|&#x4g;|&#65 ;", u"?|?|?", false, kUtf8},  // not wholly a number
-      {u"&#32;&#65534;", u" \uFFFE", false, kUtf8},
-      {u"&#55357;", Text(1, char16_t(0xD83D)), false, kUtf8},
-      {u"&#12 abc;", u"?", false, kUtf8},
-      {u"&#12 &amp;", u"&#12 &", false, kUtf8},
-      {u"&#99999999999999999999;", u"?", false, kUtf8},
-      {u"&#65", u"&#65", false, kUtf8},
-      {u"&# ;", u"?", false, kUtf8},
-      {u"&&#65;&#", u"&A&#", false, kUtf8},
-      {u"#65; a;b #", u"#65; a;b #", false, kUtf8},
-      {u"", u"", false, kUtf8},
-      // One pass's result read by a later one: "&amp;" made up from decoded characters;
-      // a plain-text replacement, which has no "&", taken into an unfinished number.
-      {u"&a&#109;p;|&#38;&#97;mp;|&am&#112;&#59;|&a&# 109;p;", u"&|&|&|&", false, kUtf8},
-      {u"&amp;am&#112;&#59;", u"&amp;", false, kUtf8},  // the "&" the last pass made is not read again
-      {u"&#1&#160;;|&#1&nbsp;;|&&copy;", u"?|?|&(c)", false, kShiftJis},
-      {u"&#1&#160;;|&#1&nbsp;;", u"&#1\u00A0;|&#1\u00A0;", false, kUtf8},
+      {u"&#x41;&#X41;&#$41;&#65;&#+65;&# 65;&#0x41;", u"AAAAAAA", false},
+      {u"&#38;amp;", u"&", false},
+      {u"&#38;#60;", u"&#60;", false},  // the inserted "&" is not read again
+      {u"&#10;|&#0;|&#31;|&#65535;|&#1114112;|&#x110000;|&#;|&#abc;|&#-65;", u"?|?|?|?|?|?|?|?|?", false},
+      // Beyond U+FFFF a reference gives its surrogate pair, up to U+10FFFF.
+      {u"&#65536;|&#128512;|&#x1F600;|&#x10FFFF;|&#+128512;", u"\U00010000|\U0001F600|\U0001F600|\U0010FFFF|\U0001F600", false},
+      {u"&#6a;|&#x4g;|&#65 ;", u"?|?|?", false},  // not wholly a number
+      {u"&#32;&#65534;", u" \uFFFE", false},
+      {u"&#55357;", Text(1, char16_t(0xD83D)), false},
+      {u"&#12 abc;", u"?", false},
+      {u"&#12 &amp;", u"&#12 &", false},
+      {u"&#99999999999999999999;", u"?", false},
+      {u"&#65", u"&#65", false},
+      {u"&# ;", u"?", false},
+      {u"&&#65;&#", u"&A&#", false},
+      {u"#65; a;b #", u"#65; a;b #", false},
+      {u"", u"", false},
+      // One pass's result read by a later one: "&amp;" made up from decoded characters.
+      {u"&a&#109;p;|&#38;&#97;mp;|&am&#112;&#59;|&a&# 109;p;", u"&|&|&|&", false},
+      {u"&amp;am&#112;&#59;", u"&amp;", false},  // the "&" the last pass made is not read again
+      {u"&#1&#160;;|&#1&nbsp;;|&&copy;", u"&#1\u00A0;|&#1\u00A0;|&\u00A9", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown, c.codePage), c.expected) << Describe(c);
+  for (const Case& c : cases) EXPECT_EQ(DecodeEntities(c.input, c.markdown), c.expected) << Describe(c);
 }
 
 TEST(DecodeEntities, ConverterOverloadReadsItsSettings) {
   Converter cv;
   cv.Markdown = true;
-  cv.OutputCodePage = kShiftJis;
-  EXPECT_EQ(DecodeEntities(cv, u"&lt;&copy;"), u"&lt;(c)");
+  cv.OutputCodePage = 932;
+  EXPECT_EQ(DecodeEntities(cv, u"&lt;&copy;"), u"&lt;©");
   cv.Markdown = false;
-  cv.OutputCodePage = kUtf8;
   EXPECT_EQ(DecodeEntities(cv, u"&lt;&copy;"), u"<©");
 }
 
@@ -128,14 +111,16 @@ const std::vector<Text>& ReferenceRows(bool markdown) {
   return markdown ? withMarkdown : plain;
 }
 
-Text ReferenceDecode(Text t, bool markdown, int codePage) {
+// The UTF-16 code units of a numeric reference's value.
+Text CharacterOf(int n) {
+  if (n < 32 || n == 0xFFFF || n > 0x10FFFF) return u"?";
+  if (n < 0x10000) return Text(1, char16_t(n));
+  return {char16_t(0xD800 + ((n - 0x10000) >> 10)), char16_t(0xDC00 + ((n - 0x10000) & 0x3FF))};
+}
+
+Text ReferenceDecode(Text t, bool markdown) {
   if (t.find(u'&') == Text::npos) return t;
   t = ApplyPairs(t, ReferenceRows(markdown));
-  if (codePage != 1200 && codePage != 1201 && codePage != 65000 && codePage != 65001) {
-    const std::vector<Text> narrow = {u"&#160;\t ",    u"&#169;\t(c)",  u"&#174;\t(R)",     u"&#8194;\t ",
-                                      u"&#8195;\t\u3000", u"&#8211;\t-", u"&#8212;\t\uFF0D"};
-    t = ApplyPairs(t, narrow);
-  }
   if (t.find(u'&') != Text::npos) {
     int state = 0;
     size_t start = 0;
@@ -150,8 +135,9 @@ Text ReferenceDecode(Text t, bool markdown, int codePage) {
         int n = 0;
         if (!ParseInt(Text(t, start - 1, i - start), n)) n = 0;
         t.erase(start - 3, i - start + 3);
-        t.insert(t.begin() + (start - 3), n >= 32 && n <= 65534 ? char16_t(n) : u'?');
-        i = start - 2;
+        const Text character = CharacterOf(n);
+        t.insert(start - 3, character);
+        i = start - 3 + character.size();
         state = 0;
       }
     }
@@ -198,14 +184,11 @@ TEST(DecodeEntities, SinglePassesMatchTheRowByRowDecoding) {
     for (int n = 0; n < 2000; ++n) {
       const Text text = RandomText(random);
       for (bool markdown : {false, true}) {
-        for (int codePage : {kShiftJis, kUtf8}) {
-          const Text expected = ReferenceDecode(text, markdown, codePage);
-          ASSERT_EQ(DecodeEntities(text, markdown, codePage), expected)
-              << Describe({text, u"", markdown, codePage}) << " seed " << seed;
-          Text inPlace = text;
-          DecodeEntitiesInPlace(inPlace, markdown, codePage);
-          ASSERT_EQ(inPlace, expected) << Describe({text, u"", markdown, codePage}) << " in place, seed " << seed;
-        }
+        const Text expected = ReferenceDecode(text, markdown);
+        ASSERT_EQ(DecodeEntities(text, markdown), expected) << Describe({text, u"", markdown}) << " seed " << seed;
+        Text inPlace = text;
+        DecodeEntitiesInPlace(inPlace, markdown);
+        ASSERT_EQ(inPlace, expected) << Describe({text, u"", markdown}) << " in place, seed " << seed;
       }
     }
   }
@@ -218,7 +201,7 @@ TEST(DecodeEntities, TableHoldsTheHtml4NamesWithoutAmpLtGt) {
     EXPECT_NE(row.name, u"lt");
     EXPECT_NE(row.name, u"gt");
     const Text expected(1, char16_t(row.codePoint));
-    EXPECT_EQ(DecodeEntities(u"&" + Text(row.name) + u";", false, kUtf8), expected) << ToUtf8(row.name);
+    EXPECT_EQ(DecodeEntities(u"&" + Text(row.name) + u";", false), expected) << ToUtf8(row.name);
   }
 }
 

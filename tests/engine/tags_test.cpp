@@ -111,11 +111,15 @@ TEST(JoinSplitTags, JoinsLinesOfOneTagWithSingleSpaces) {
   EXPECT_EQ(Texts(tokens), Tokens({u"<a href=x title=y>", u"t", u"</>", u"<b c >", u"</>", u"<i"}));
 }
 
+// A text keeps one character of the white space at each end that had any, so the walk
+// still knows where the source set words apart.
 TEST(NormalizeWhiteSpace, TrimsOutsidePreAndLeavesPreAlone) {
-  const StringList texts = Tokens({u"  a  b  ", u"<pre>", u"  x   y ", u"</pre>", u" \t ", u"c\t d", u"<p  >\t"});
+  const StringList texts =
+      Tokens({u"  a  b  ", u"<pre>", u"  x   y ", u"</pre>", u" \t ", u"c\t d", u"<p  >\t", u"\t\ne", u"f\r"});
   TokenList tokens = ViewsOf(texts);
   NormalizeWhiteSpace(tokens);
-  EXPECT_EQ(Texts(tokens), Tokens({u"a b", u"<pre>", u"  x   y ", u"</pre>", u"c\t d", u"<p  >"}));
+  EXPECT_EQ(Texts(tokens),
+            Tokens({u" a b ", u"<pre>", u"  x   y ", u"</pre>", u" ", u"c\t d", u"<p  >", u"\ne", u"f\r"}));
 }
 
 }  // namespace

@@ -78,11 +78,9 @@ TEST(TokenRelay, GivesBackEachLineOnceItsTokensAreRead) {
 class BlockSource final : public LineSource {
  public:
   BlockSource(StringList lines, size_t perBlock) : lines_(std::move(lines)), perBlock_(perBlock) {}
-  bool NextLines(StringList& lines) override {
+  bool NextLines(LineBlock& lines) override {
     if (next_ == lines_.size()) return false;
-    const size_t end = std::min(lines_.size(), next_ + perBlock_);
-    lines.insert(lines.end(), lines_.begin() + static_cast<std::ptrdiff_t>(next_), lines_.begin() + static_cast<std::ptrdiff_t>(end));
-    next_ = end;
+    for (const size_t end = std::min(lines_.size(), next_ + perBlock_); next_ < end; ++next_) lines.AddLine(lines_[next_]);
     return true;
   }
   size_t MostLines() const override { return lines_.size(); }
@@ -111,6 +109,42 @@ TEST(TokenRelay, TakesTheLinesOfASourceBlockByBlock) {
     }
     EXPECT_EQ(relayed, ThroughPipeline(lines, settings)) << perBlock;
   }
+}
+
+// A comment that never closes, given in blocks of a decoder's size: the text before it,
+// then block after block that gives no token at all.
+class UnclosedCommentSource final : public LineSource {
+ public:
+  static constexpr size_t kLinesPerBlock = 1024;
+  static constexpr size_t kLineUnits = 64;  // a block of 64 Ki units, as a decoder gives
+  explicit UnclosedCommentSource(size_t blocks) : blocks_(blocks) {}
+  bool NextLines(LineBlock& lines) override {
+    if (given_ == blocks_) return false;
+    if (given_++ == 0) lines.AddLine(u"<p>before</p><!-- never closed");
+    for (size_t i = 0; i < kLinesPerBlock; ++i) lines.AddLine(Text(kLineUnits, u'c'));
+    return true;
+  }
+  size_t MostLines() const override { return blocks_ * kLinesPerBlock + 1; }
+
+ private:
+  size_t blocks_;
+  size_t given_ = 0;
+};
+
+// The blocks inside the comment are let go as soon as they are cut, not kept until the walk
+// reads a batch that never comes: 32 MB of comment are walked in a few MB (the blocks being
+// read, and the spare ones kept for the next lines).
+TEST(TokenRelay, HoldsFewBlocksWhileALongCommentIsWalked) {
+  constexpr size_t kBlocks = 256;
+  constexpr size_t kBlockUnits = UnclosedCommentSource::kLinesPerBlock * UnclosedCommentSource::kLineUnits;
+  UnclosedCommentSource source(kBlocks);
+  TokenRelay relay(source, ConvertSettings{});
+  StringList relayed;
+  while (const std::vector<TextView>* batch = relay.Next())
+    for (TextView token : *batch) relayed.emplace_back(token);
+  EXPECT_EQ(relayed, (StringList{u"<p>", u"before", u"</p>"}));  // the line end is in the comment
+  EXPECT_GT(relay.MostUnitsHeld(), 0u);
+  EXPECT_LE(relay.MostUnitsHeld(), 32 * kBlockUnits);
 }
 
 TEST(TokenRelay, StopsCleanlyWhenTheWalkEndsEarly) {

@@ -7,14 +7,19 @@
 #include <map>
 #include <memory>
 
+#include "app/gui/accessible_interfaces.h"
 #include "tests/gui/test_classes.h"
 
 int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("quillet"));
   QApplication app(argc, argv);
+  quillet::gui::InstallAccessibleInterfaces();
   const std::map<std::string, std::function<std::unique_ptr<QObject>()>> classes = {
       {"MainWindowTest", [] { return quillet::gui::testing::NewMainWindowTest(); }},
       {"InputListTest", [] { return quillet::gui::testing::NewInputListTest(); }},
+      {"JobStopTest", [] { return quillet::gui::testing::NewJobStopTest(); }},
+      {"WindowGeometryTest", [] { return quillet::gui::testing::NewWindowGeometryTest(); }},
+      {"AccessibilityTest", [] { return quillet::gui::testing::NewAccessibilityTest(); }},
   };
   // The first argument may name a class; the rest goes to Qt Test.
   std::string only;

@@ -7,5 +7,8 @@ namespace quillet::gui::testing {
 
 std::unique_ptr<QObject> NewMainWindowTest();
 std::unique_ptr<QObject> NewInputListTest();
+std::unique_ptr<QObject> NewJobStopTest();
+std::unique_ptr<QObject> NewWindowGeometryTest();
+std::unique_ptr<QObject> NewAccessibilityTest();
 
 }  // namespace quillet::gui::testing

@@ -180,7 +180,10 @@ TEST_F(DownloadTest, ExistingTemporaryFileIsReplaced) {
 
 // A window keeps itself painted through this call while a server keeps it waiting.
 int waitingCalls = 0;
-void CountWaiting() { ++waitingCalls; }
+bool CountWaiting() {
+  ++waitingCalls;
+  return true;
+}
 
 TEST_F(DownloadTest, AStalledTransferCallsTheWaitingHook) {
   CannedResponse stalled;
@@ -191,6 +194,24 @@ TEST_F(DownloadTest, AStalledTransferCallsTheWaitingHook) {
   LoaderDownloadOptions().WhileWaiting = CountWaiting;
   EXPECT_FALSE(LoadDocument(cv_, Url("/stall.html")));
   EXPECT_GE(waitingCalls, 1);
+  LoaderDownloadOptions().WhileWaiting = nullptr;
+}
+
+// The user stops a transfer that waits for a silent server: it ends as stopped (not as a
+// stall), and the loader leaves no temporary file.
+bool StopAtOnce() { return false; }
+
+TEST_F(DownloadTest, TheWaitingHookStopsATransferAtOnce) {
+  CannedResponse stalled;
+  stalled.Body = "<p>never complete</p>";
+  stalled.Stall = true;
+  server_.Serve("/stall.html", stalled);
+  LoaderDownloadOptions().WhileWaiting = StopAtOnce;
+  EXPECT_EQ(DownloadToFile(server_.Url("/stall.html"), (root_ / "body").string(), LoaderDownloadOptions()),
+            DownloadStatus::kStopped);
+  EXPECT_FALSE(LoadDocument(cv_, Url("/stall.html")));
+  EXPECT_FALSE(TempFileExists());
+  LoaderDownloadOptions().WhileWaiting = nullptr;
 }
 
 TEST(IsLoopbackUrl, RecognisesLoopbackHostsOnly) {

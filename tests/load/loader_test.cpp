@@ -192,6 +192,9 @@ TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
       {"UTF-8 declared", "", "<head><meta charset=\"utf-8\"></head>\n", "UTF-8", 65001},
       {"UTF-8 with a mark", "\xEF\xBB\xBF", "<head></head>\n", "UTF-8", 0},
       {"UTF-16 with a mark", "\xFF\xFE", "<head></head>\n", "UTF-16LE", 0},
+      // Without a mark the detector finds UTF-16, which must be decoded whole: read a block of
+      // lines at a time as a one-byte code page, it is garbled after the first block.
+      {"UTF-16 detected, no mark", "", "<head></head>\n", "UTF-16LE", 1200, 2000000},
       {"EUC-JP detected", "", "<head></head>\n", "EUC-JP", 20932},
       {"head line longer than a block", "", "<head><meta charset=\"euc-jp\">@</head>\n", "EUC-JP", 20932},
       {"UTF-8 declared, 6 MB", "", "<head><meta charset=\"utf-8\"></head>\n", "UTF-8", 65001, 6000000},
@@ -223,8 +226,8 @@ TEST_F(LoaderTest, LargeFilesGiveTheLinesOfTheWholeText) {
     if (cv_.SourceStream) {
       EXPECT_TRUE(cv_.SourceLines.empty());
       StringList lines;
-      while (cv_.SourceStream->NextLines(lines)) {
-      }
+      for (LineBlock block; cv_.SourceStream->NextLines(block); block.Clear())
+        for (size_t i = 0; i < block.size(); ++i) lines.emplace_back(block[i]);
       EXPECT_LE(lines.size(), cv_.SourceStream->MostLines());
       EXPECT_TRUE(lines == SplitLines(expected));
     }

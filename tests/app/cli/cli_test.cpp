@@ -102,6 +102,19 @@ TEST_F(CliTest, ConvertsTheBundledSample) {
 
 // --- Output files -------------------------------------------------------------------------
 
+// References give their characters wherever the text goes; a Shift_JIS file holds the
+// stand-ins of the characters it lacks, for references and literal characters alike.
+TEST_F(CliTest, ReferencesAndLiteralCharactersGiveTheSameTextOnEveryOutput) {
+  const std::string page = WriteWork(
+      "refs.html", Html("<p>&copy; &mdash; &nbsp;x &#x1F600;<p>\u00A9 \u2014 \u00A0x \U0001F600", "<meta charset=\"UTF-8\">"));
+  ProcessResult r = Quillet({page});
+  EXPECT_EQ(r.ExitCode, kExitDone) << Describe(r);
+  EXPECT_EQ(r.Out, "\n\u00A9 \u2014 \u00A0x \U0001F600\n\n\u00A9 \u2014 \u00A0x \U0001F600\n");
+  r = Quillet({"-O" + Work("refs.txt"), page});
+  EXPECT_EQ(r.ExitCode, kExitDone) << Describe(r);
+  EXPECT_EQ(ReadWork("refs.txt"), "\r\n(c) \x81\x7C  x ?\r\n\r\n(c) \x81\x7C  x ?\r\n");
+}
+
 // "abc 日本語" as one output line in each of the five encodings.
 const std::string kShiftJisLine = "abc \x93\xFA\x96\x7B\x8C\xEA\r\n";
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@
 
 #include "app/desktop/single_instance.h"
 #include "app/desktop/window_handover.h"
+#include "app/settings/app_paths.h"
+#include "util/text.h"
+#include "util/utf.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -80,6 +84,22 @@ bool WithOutputToAPipe(Check check) {
   return result;
 }
 
+// Standard output as a terminal for the length of one check, as a shell leaves it.
+template <typename Check>
+bool WithOutputToATerminal(Check check) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(terminal, STDOUT_FILENO);
+  const bool result = check();
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(terminal);
+  ::close(master);
+  return result;
+}
+
 TEST(WindowHandoverTest, ADesktopStartIsToldByTheLaunchersTokenAndADisplay) {
   const int number = 5000 + int(::getpid() % 1000);
   testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
@@ -94,6 +114,9 @@ TEST(WindowHandoverTest, ADesktopStartIsToldByTheLaunchersTokenAndADisplay) {
   for (const char* token : tokens) {
     testing::ScopedEnv launched(token, std::string("launcher-token"));
     EXPECT_TRUE(WithOutputToAPipe(StartedFromDesktop)) << token;
+    // A terminal inherited the token (a launcher's terminal, a shell started from the menu):
+    // "quillet page.html" there prints the text instead of opening the window.
+    EXPECT_FALSE(WithOutputToATerminal(StartedFromDesktop)) << token << " on a terminal";
     testing::ScopedEnv noDisplay("DISPLAY", std::string(":") + std::to_string(number + 1));
     EXPECT_FALSE(WithOutputToAPipe(StartedFromDesktop)) << token << " without a display";
   }
@@ -120,6 +143,34 @@ TEST(WindowHandoverTest, TheWindowKeepsTheInheritedLock) {
   EXPECT_TRUE(window.AdoptLock(::dup(first.LockDescriptor())));
   SingleInstance second;
   EXPECT_FALSE(second.Acquire());
+}
+
+// The window program takes the lock the unattended program handed over, and the variables
+// that carried it are gone, so that programs the window starts (an editor, a sound player)
+// neither see nor pass on a descriptor that is not theirs.
+TEST(WindowHandoverTest, TheWindowAdoptsTheHandedOverLockAndClearsItsVariables) {
+  testing::TempDir runtime("adopt");
+  testing::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path());
+  SingleInstance first;
+  ASSERT_TRUE(first.Acquire());
+  const int inherited = ::dup(first.LockDescriptor());  // what exec carries over
+  ASSERT_GT(inherited, 2);
+  testing::ScopedEnv fd(kWindowLockFdVariable, std::to_string(inherited));
+  testing::ScopedEnv dir(kWindowProgramDirVariable, runtime.Path());
+
+  SingleInstance window;
+  EXPECT_TRUE(TakeHandedOverLock(window));
+  EXPECT_EQ(std::getenv(kWindowLockFdVariable), nullptr);
+  EXPECT_EQ(std::getenv(kWindowProgramDirVariable), nullptr);
+  EXPECT_EQ(window.LockDescriptor(), inherited);
+  EXPECT_EQ(ProgramDir(), FromUtf8(runtime.Path()));
+  SingleInstance second;
+  EXPECT_FALSE(second.Acquire());
+
+  // Nothing handed over (a window program started by hand): false, and the caller locks.
+  SingleInstance unhanded;
+  EXPECT_FALSE(TakeHandedOverLock(unhanded));
+  SetProgramDir(Text());
 }
 
 // Without a display, both programs end as a job that is not ready ends: its status text,

@@ -140,6 +140,20 @@ TEST_F(JobTest, EscapeBetweenDocumentsAbortsWithAConfirmation) {
   EXPECT_FALSE(fs::exists(dir_ / "out" / "joined.txt"));  // the joined output is not written
 }
 
+// A load that fails because the user stopped it (the window ends a waiting download when
+// Esc is held or the window closed) ends the job as Esc does, not as an input that is missing.
+TEST_F(JobTest, ALoadTheUserStoppedAbortsLikeEscape) {
+  const Text gone = Input("gone.html", "<p>two");
+  AddInputs({Input("a.html", "<p>one"), gone});
+  fs::remove(ToUtf8(gone));
+  platform_.escapeHeld = {false, false, true};  // before each document, then after the failed load
+  model_.ConvertActionExecute();
+  EXPECT_EQ(model_.LastOutcome, JobOutcome::kAborted);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, u"変換を中断しました");
+  EXPECT_EQ(platform_.flushes.front(), true);
+}
+
 TEST_F(JobTest, StatusTextsFollowTheJob) {
   Text item = Input("a.html", "x");
   AddInputs({item});

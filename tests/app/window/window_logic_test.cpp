@@ -258,6 +258,32 @@ TEST(WindowLayoutTest, KeepingOnTheScreenMovesButNeverResizes) {
   for (const Case& c : cases) EXPECT_EQ(KeepOnScreen(c.window, screen), c.expected);
 }
 
+// A window manager that frames the window only after the first checks: the client area at
+// 0,0 passes them, and once the frame is reported the title bar above the screen moves down.
+TEST(WindowLayoutTest, TheTitleBarComesOnTheScreenOnceTheFrameIsReported) {
+  const Rect screen{0, 0, 1280, 1024};
+  const FrameMargins frame{1, 20, 1, 1};
+  struct Case {
+    Rect client;
+    FrameMargins margins;
+    Rect expectedFrame;
+  };
+  const Case cases[] = {
+      {{0, 0, 600, 580}, {}, {0, 0, 600, 580}},                  // not reported yet: nothing to see
+      {{0, 0, 600, 580}, frame, {0, 0, 602, 601}},               // reported: the frame moves down
+      {{1, 20, 600, 580}, frame, {0, 0, 602, 601}},              // already right: stays
+      {{300, 10, 600, 580}, frame, {299, 0, 602, 601}},          // a title bar half off the top
+      {{1000, 500, 600, 580}, frame, {678, 423, 602, 601}},      // off the right and the bottom
+      {{50, 50, 1400, 1100}, frame, {0, 0, 1402, 1121}},         // larger than the screen: title bar on it
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameOnScreen(c.client, c.margins, screen), c.expectedFrame)
+        << c.client.left << "," << c.client.top << " margins " << c.margins.top;
+  }
+  EXPECT_FALSE(FrameMargins{}.Reported());
+  EXPECT_TRUE(frame.Reported());
+}
+
 TEST(WindowLayoutTest, ListButtonsOfBothModes) {
   const auto normal = ListButtonPlaces(false);
   const int normalLefts[] = {8, 82, 156, 258, 318, 390, 450, 510};
