@@ -2,7 +2,7 @@
 """How much of each page a reader finds in the rendered Markdown.
 
     bench/markdown_fidelity.py [--quillet PROGRAM] [--settings INI | --args "..."]
-                               [--peers] [--corpus DIR] [--jobs N] [--keep DIR]
+                               [--peers] [--corpus DIR] [--jobs N] [--keep DIR] [--timeout S]
 
 Every document of the corpus (default ../shared/corpus/real) is converted to Markdown by
 Quillet (and, with --peers, by pandoc -f html -t gfm and Python's html2text), the Markdown
@@ -149,8 +149,11 @@ def structure(root):
 # ---- converters ---------------------------------------------------------------------------
 
 
+TIMEOUT = 120  # seconds for one tool on one document (--timeout)
+
+
 def run(cmd, data=None, **kw):
-    return subprocess.run(cmd, input=data, capture_output=True, timeout=120, **kw)
+    return subprocess.run(cmd, input=data, capture_output=True, timeout=TIMEOUT, **kw)
 
 
 def quillet_markdown(path, html, opts):
@@ -253,6 +256,7 @@ def documents(corpus):
 
 
 def main():
+    global TIMEOUT
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--quillet", default=os.path.join(ROOT, "build", "quillet"))
     p.add_argument("--settings", default=os.path.join(ROOT, "samples", "markdown.ini"))
@@ -266,7 +270,10 @@ def main():
     p.add_argument("--jobs", type=int, default=os.cpu_count())
     p.add_argument("--keep", help="folder that keeps each tool's Markdown")
     p.add_argument("--per-document", action="store_true", help="list each document's figures")
+    p.add_argument("--timeout", type=int, default=TIMEOUT,
+                   help="seconds one tool or renderer may take on one document (a slow peer on a large page)")
     opts = p.parse_args()
+    TIMEOUT = opts.timeout
     opts.corpus = os.path.realpath(opts.corpus)
     opts.quillet = os.path.realpath(opts.quillet)
     if opts.args is not None:
