@@ -209,7 +209,7 @@ void Converter::FlushMarkdownLine() {
   Run.CodeDepth = 0;
   Run.InHeading = false;
   Run.BlockMarkEnd = 0;
-  const bool blank = IsBlank(LineBuf);
+  const bool blank = IsBlankLine(LineBuf);
   if (ForceCr)
     EmitWrapped(LineBuf, -1, blank);
   else
