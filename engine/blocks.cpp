@@ -36,7 +36,7 @@ const Text& HeadingMark(const Converter& cv, TextView name) {
 void HandleHeading(Converter& cv, TextView, TextView name) {
   cv.FlushLine();
   // No blank line above the very first line of the output.
-  if (!cv.Run.SkipBlank && !cv.OutLines.empty()) cv.WriteBlankLine();
+  if (!cv.Run.SkipBlank && cv.HasOutput()) cv.WriteBlankLine();
   cv.LineBuf = HeadingMark(cv, name);
   cv.Run.Glue = true;
   cv.Run.SkipBlank = false;

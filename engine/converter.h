@@ -87,6 +87,7 @@ struct RunState {
   std::array<int, kMaxListLevels + 1> ListCounters{};     // [level]: next number, -1 for UL
   std::array<char16_t, kMaxListLevels + 1> ListStyles{};  // [level]: numbering style of an OL
   Text LinkAddr;              // address written at the end of the open link
+  bool AskedEarlierOutput = false;  // the result depends on Converter::EarlierOutput
 
   // Markdown mode only.
   size_t BlockMarkEnd = 0;    // LineBuf length after the heading mark: what follows starts the line
@@ -122,6 +123,11 @@ class Converter : public ConvertSettings {
   // Output. The converter only appends to OutLines; emptying it is the job's decision.
   StringList OutLines;
   Text Title;
+  // Whether lines of earlier documents come before this one's in a joined output although
+  // OutLines does not hold them: a caller that converts each document into an empty OutLines
+  // of its own and joins them afterwards says so here. Run.AskedEarlierOutput tells whether
+  // the document's output depended on it.
+  bool EarlierOutput = false;
 
   // Working state shared with the element handlers.
   Text LineBuf;
@@ -170,6 +176,12 @@ class Converter : public ConvertSettings {
   // stays pending for the next piece: "y </b>z" gives "y** z". In Markdown mode a closing
   // mark right after its `opening` mark takes that mark back instead.
   void AppendClosingMark(TextView mark, TextView opening = {});
+  // Whether the output holds a line yet, in OutLines or before it (EarlierOutput).
+  bool HasOutput() {
+    if (!OutLines.empty()) return true;
+    Run.AskedEarlierOutput = true;
+    return EarlierOutput;
+  }
   // Ends the open Markdown code span (Run.CodeStart) with a run of backquotes longer than
   // any inside it, and lengthens its opening run to match.
   void CloseCodeSpan();

@@ -109,7 +109,11 @@ void WritePipeTable(Converter& cv, const PipeTable& table) {
     WriteRowsAsLines(cv, table.rows);
     return;
   }
-  if (!cv.OutLines.empty() && !cv.OutLines.back().empty()) cv.WriteBlankLine();
+  // A blank line keeps the table from joining a paragraph before it. At the document's
+  // start it goes in whenever earlier documents wrote lines, as a heading's does: a
+  // document converts the same alone, after others, or on a thread of its own.
+  const bool textBefore = cv.OutLines.size() > cv.Run.DocStart ? !cv.OutLines.back().empty() : cv.HasOutput();
+  if (textBefore) cv.WriteBlankLine();
   for (size_t r = 0; r < texts.size(); ++r) {
     texts[r].resize(columns);
     cv.WriteBlockLine(PipeRow(texts[r]));

@@ -44,6 +44,9 @@ struct ConvertSettings {
   Text HeadText, FootText;    // header and footer templates (empty: none)
   int OutputCodePage = 932;   // code page of the output file
   Text AppDir;                // program folder, no trailing separator (temporary download file)
+  // The temporary file downloads go through; empty: AppDir + "/$$~DOWLD.tmp". Every thread
+  // of a job, and every run beside others, is given a file of its own.
+  Text DownloadFile;
 };
 
 // The values a fresh installation converts with (what the window shows without an INI entry),

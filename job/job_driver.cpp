@@ -5,8 +5,11 @@
 #include <string>
 #include <system_error>
 
-#include "load/loader.h"
+#include <optional>
+
 #include "engine/rules.h"
+#include "job/document_feed.h"
+#include "job/document_workers.h"
 #include "job/job_error.h"
 #include "job/messages.h"
 #include "job/output_writer.h"
@@ -33,6 +36,7 @@ class Job {
     platform_.SetBusyCursor(true);
     settings_ = window_.ReadJobSettings();
     static_cast<ConvertSettings&>(cv_) = settings_.convert;
+    cv_.EarlierOutput = false;  // OutLines holds every earlier line of the job
     rules_ = BuildRuleList(settings_.ruleRows);
     window_.ClearSelection();
     cv_.OutLines.clear();
@@ -40,7 +44,19 @@ class Job {
 
   bool SingleOutput() const { return window_.ItemCount() < 2 || settings_.join; }
 
+  // Documents are committed one by one in list order: selected, named, written. Workers may
+  // have read and converted them ahead; nothing of a document after one that fails, or after
+  // Esc, is ever written.
   void ConvertAll() {
+    const int workers = WorkerCount(settings_.workers, window_.ItemCount());
+    DocumentFeed::OutputFolderOf outputFolderOf;
+    if (settings_.naming.Destination != 0 && !SingleOutput()) {
+      outputFolderOf = [this](const Text& item) {
+        return PerDocumentFolder(item, settings_.naming.Destination, settings_.naming.OutputFolder);
+      };
+    }
+    feed_.emplace(window_, platform_, cv_, rules_, settings_.join, workers, std::move(outputFolderOf),
+                  [this] { WhileWaiting(); });
     for (int i = 0; i < window_.ItemCount(); ++i) {
       platform_.ProcessMessages();
       StopIfAsked();
@@ -48,14 +64,14 @@ class Job {
       window_.SetItemSelected(i, true);
       window_.SetStatusText(messages::kConverting + item);
       if (!settings_.join) cv_.OutLines.clear();
-      if (!Load(item)) {
+      if (!feed_->ConvertNext(item)) {
         StopIfAsked();  // a download the user stopped
         throw JobError(messages::kCannotLoad + Text(u"\r\n") + item);
       }
-      cv_.ConvertDocument(&rules_, Converter::SourceLinesAfter::kGivenBack);
       if (settings_.naming.Destination != 0) NameOrWrite(i, item);
       window_.SetItemSelected(i, false);
     }
+    feed_.reset();
   }
 
   void StopIfAsked() {
@@ -64,10 +80,11 @@ class Job {
     throw JobError(messages::kAborted);
   }
 
-  bool Load(const Text& item) {
-    if (item != kStandardInputItem) return LoadDocument(cv_, item, LineDecoding::kWhileConverting);
-    std::string bytes;
-    return platform_.ReadStandardInput(bytes) && LoadDocumentFromBytes(cv_, bytes);
+  // While workers have not yet converted the document the job commits next, the window
+  // handles its messages, and Esc (or a close) stops the job there too.
+  void WhileWaiting() {
+    platform_.ProcessMessages();
+    StopIfAsked();
   }
 
   void NameOrWrite(int index, const Text& item) {
@@ -78,8 +95,13 @@ class Job {
       return;
     }
     const JobNaming& n = settings_.naming;
-    Write(PerDocumentPath(item, cv_.Title, n.Destination, n.OutputFolder, n.FileExt, n.TitleToName, n.AddSerialNo,
-                          n.Title));
+    const Text path = PerDocumentPath(item, cv_.Title, n.Destination, n.OutputFolder, n.FileExt, n.TitleToName,
+                                      n.AddSerialNo, n.Title);
+    // A worker may have written the output already; it only needs its name now.
+    std::optional<PendingOutput> written = feed_->TakeOutput();
+    if (!(written ? written->Place(path) : WriteOutput(cv_, path)))
+      throw JobError(messages::kSaveFailed + Text(u"\r\n") + path);
+    feed_->NoteWritten(path);
   }
 
   void Write(const Text& path) {
@@ -128,6 +150,7 @@ class Job {
   Converter& cv_;
   JobSettings settings_;
   RuleList rules_;
+  std::optional<DocumentFeed> feed_;
 };
 
 void CleanUp(JobWindow& window, Platform& platform) {

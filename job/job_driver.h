@@ -36,6 +36,10 @@ struct JobSettings {
   bool openApp = false;
   Text appName;
   bool kill = false, sureKill = false, useTrash = true;
+  // Threads that read and convert documents ahead of the job; 0: as many as the machine has
+  // cores. Never more than the documents; with 1 every document is read and converted on the
+  // job's own thread.
+  int workers = 0;
 };
 
 // The window side of a job.

@@ -130,10 +130,14 @@ Text OutputFolder(int destination, TextView dstDir, TextView sourceDir) {
   return folder;
 }
 
+Text PerDocumentFolder(TextView item, int destination, TextView outputFolder) {
+  return destination == kDestSourceFolder ? FolderPart(item) : Text(outputFolder);
+}
+
 Text PerDocumentPath(TextView item, TextView title, int destination, TextView outputFolder, TextView fileExt,
                      bool titleToName, bool addSerialNo, const TitleNameOptions& titleOptions) {
   const Text base = titleToName ? NameFromTitle(title, titleOptions) : NameFromUrl(item);
-  const Text folder = destination == kDestSourceFolder ? FolderPart(item) : Text(outputFolder);
+  const Text folder = PerDocumentFolder(item, destination, outputFolder);
   const Text path = ReplaceExtension(folder + FileNamePart(base), u"." + Text(fileExt));
   return addSerialNo ? UniqueName(path) : path;
 }

@@ -52,6 +52,10 @@ Text UniqueName(TextView path);
 // of the first item; a trailing "/" is added to a text that is not empty.
 Text OutputFolder(int destination, TextView dstDir, TextView sourceDir);
 
+// The folder the output of `item` goes to when each document is written to a file of its
+// own: the item's folder for destination 1, else `outputFolder` (with its trailing "/").
+Text PerDocumentFolder(TextView item, int destination, TextView outputFolder);
+
 // The output path of `item` whose converted document has the title `title`: beside the
 // item for destination 1, in `outputFolder` (with its trailing "/") for destination 2, named
 // after the title when `titleToName`, else after the item, with "." + `fileExt`; UniqueName

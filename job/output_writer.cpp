@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "codec/codepage.h"
 #include "job/naming.h"
@@ -39,9 +41,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // A temporary file in `folder` ("" for the current one), created exclusively with the mode
-// of any new file (0666 less the umask); -1 when none can be created.
+// of any new file (0666 less the umask); -1 when none can be created. A job's workers create
+// theirs at the same time.
 int CreateTemporary(const std::string& folder, std::string& name) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     name = folder + ".quillet-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -50,22 +53,38 @@ int CreateTemporary(const std::string& folder, std::string& name) {
   return -1;
 }
 
+// A NUL would cut the name short for the system and write a different file.
+bool IsUsablePath(TextView path) { return !path.empty() && path.find(u'\0') == TextView::npos; }
+
+// Writes what `writeContent(fd)` writes into a new temporary file in `folder` and makes it
+// reach the disk; the file's name, or empty when it could not be written (nothing is left).
+template <class WriteContent>
+std::string WriteTemporary(const std::string& folder, WriteContent writeContent) {
+  std::string temporary;
+  const int fd = CreateTemporary(folder, temporary);
+  if (fd < 0) return {};
+  const bool written = writeContent(fd) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (written && closed) return temporary;
+  ::unlink(temporary.c_str());
+  return {};
+}
+
+// Renames the complete temporary file to `target` in one step, or removes it.
+bool PlaceTemporary(const std::string& temporary, const std::string& target) {
+  if (std::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
 // Puts what `writeContent(fd)` writes in place of the file `path` in one step. The data
 // reach the disk before the rename, so a crash leaves either the old file or the complete
 // new one.
 template <class WriteContent>
 bool ReplaceFile(TextView path, WriteContent writeContent) {
-  // A NUL would cut the name short for the system and write a different file.
-  if (path.empty() || path.find(u'\0') != TextView::npos) return false;
-  const std::string target = ToUtf8(path);
-  std::string temporary;
-  const int fd = CreateTemporary(ToUtf8(FolderPart(path)), temporary);
-  if (fd < 0) return false;
-  const bool written = writeContent(fd) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  if (!IsUsablePath(path)) return false;
+  const std::string temporary = WriteTemporary(ToUtf8(FolderPart(path)), writeContent);
+  return !temporary.empty() && PlaceTemporary(temporary, ToUtf8(path));
 }
 
 // Lines are encoded a block at a time, so that a large document needs neither its joined
@@ -136,6 +155,45 @@ bool WriteOutput(const Converter& cv, TextView path) {
   return ReplaceFile(path, [&](int fd) {
     return EncodeLines(cv.OutLines, codePage, [&](std::string_view bytes) { return WriteAll(fd, bytes); });
   });
+}
+
+PendingOutput PendingOutput::Write(const StringList& lines, int outputCodePage, TextView folder) {
+  const int codePage = OutputEncoding(outputCodePage);
+  PendingOutput output;
+  output.folder_ = folder;
+  if (folder.find(u'\0') != TextView::npos) return output;
+  output.temporary_ = WriteTemporary(ToUtf8(folder), [&](int fd) {
+    return EncodeLines(lines, codePage, [&](std::string_view bytes) { return WriteAll(fd, bytes); });
+  });
+  return output;
+}
+
+PendingOutput::PendingOutput(PendingOutput&& other) noexcept
+    : folder_(std::move(other.folder_)), temporary_(std::exchange(other.temporary_, {})) {}
+
+PendingOutput& PendingOutput::operator=(PendingOutput&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    folder_ = std::move(other.folder_);
+    temporary_ = std::exchange(other.temporary_, {});
+  }
+  return *this;
+}
+
+PendingOutput::~PendingOutput() { Discard(); }
+
+bool PendingOutput::Place(TextView path) {
+  const std::string temporary = std::exchange(temporary_, {});
+  if (temporary.empty()) return false;
+  if (!IsUsablePath(path) || FolderPart(path) != folder_) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return PlaceTemporary(temporary, ToUtf8(path));
+}
+
+void PendingOutput::Discard() {
+  if (!temporary_.empty()) ::unlink(std::exchange(temporary_, {}).c_str());
 }
 
 namespace detail {

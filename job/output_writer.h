@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "engine/converter.h"
 #include "util/string_list.h"
@@ -15,6 +16,32 @@ namespace quillet {
 // so a failure leaves an earlier file of that name as it was and no partial file behind.
 // False when the file cannot be created or written; the folder is never created.
 bool WriteOutput(const Converter& cv, TextView path);
+
+// An output written in full, as WriteOutput writes it, into a temporary file in the folder
+// it is meant for, before its name is known: a job's worker writes a document's output while
+// the job still names the ones before it. The file is removed unless it is placed.
+class PendingOutput {
+ public:
+  // Writes `lines` in `outputCodePage` into a new temporary file in `folder` (with its
+  // trailing "/", or empty for the current folder) and makes the data reach the disk.
+  static PendingOutput Write(const StringList& lines, int outputCodePage, TextView folder);
+
+  PendingOutput() = default;
+  PendingOutput(PendingOutput&& other) noexcept;
+  PendingOutput& operator=(PendingOutput&& other) noexcept;
+  ~PendingOutput();
+
+  // Gives the file the name `path` in one step, replacing a file of that name. False when
+  // the file could not be written, `path` does not lie in its folder, or the rename fails;
+  // the temporary file is gone either way.
+  bool Place(TextView path);
+
+ private:
+  void Discard();
+
+  Text folder_;
+  std::string temporary_;  // empty once placed or when it could not be written
+};
 
 // The lines joined with CR LF, with one CR LF after the last line.
 Text ClipboardText(const StringList& lines);

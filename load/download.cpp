@@ -77,15 +77,18 @@ HeaderList NoCacheHeaders(const CurlLibrary& api) {
   return HeaderList(full, api.slist_free_all);
 }
 
-// libcurl's progress callback, used only to let the caller keep its window painted and stop
-// the transfer: a value other than 0 ends it.
+// libcurl's progress callback: lets the caller keep its window painted, and ends the transfer
+// (a non-zero answer) once the caller wants it stopped, by its Stop flag or by WhileWaiting.
 int ReportWaiting(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const DownloadOptions*>(data)->WhileWaiting() ? 0 : 1;
+  const auto* options = static_cast<const DownloadOptions*>(data);
+  if (options->Stop && options->Stop->load(std::memory_order_relaxed)) return 1;
+  return options->WhileWaiting && !options->WhileWaiting() ? 1 : 0;
 }
 
 // Sets every option; false when libcurl refuses one (out of memory, a missing feature).
 bool Configure(const CurlLibrary& api, CURL* curl, const std::string& url, curl_slist* headers, BodySink& sink,
                const DownloadOptions& options) {
+  const bool watched = options.WhileWaiting || options.Stop;
   const CURLcode results[] = {
       api.easy_setopt(curl, CURLOPT_URL, url.c_str()),
       api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
@@ -101,8 +104,8 @@ bool Configure(const CurlLibrary& api, CURL* curl, const std::string& url, curl_
       api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
       api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody),
       api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
-      api.easy_setopt(curl, CURLOPT_NOPROGRESS, options.WhileWaiting ? 0L : 1L),
-      api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, options.WhileWaiting ? ReportWaiting : nullptr),
+      api.easy_setopt(curl, CURLOPT_NOPROGRESS, watched ? 0L : 1L),
+      api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watched ? ReportWaiting : nullptr),
       api.easy_setopt(curl, CURLOPT_XFERINFODATA, &options),
   };
   return std::all_of(std::begin(results), std::end(results),
@@ -152,7 +155,7 @@ DownloadOptions InitialLoaderOptions() {
 }  // namespace
 
 DownloadOptions& LoaderDownloadOptions() {
-  static DownloadOptions options = InitialLoaderOptions();
+  thread_local DownloadOptions options = InitialLoaderOptions();
   return options;
 }
 

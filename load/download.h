@@ -1,6 +1,7 @@
 // Downloading one http or https address into a file, and the connection check before it.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,14 @@ struct DownloadOptions {
   // repaints itself there, so that a slow server never leaves it dead, and sees whether the
   // user asks to stop. Answering false ends the transfer at once (kStopped). Null: nothing.
   bool (*WhileWaiting)() = nullptr;
+  // When set and true, the transfer ends at once (kStopped): a job that stops does not wait
+  // for the downloads its workers started. Null: never.
+  const std::atomic<bool>* Stop = nullptr;
 };
 
-// The options LoadDocument downloads with. Tests shorten the time-outs here.
+// The options LoadDocument downloads with on the calling thread. Tests shorten the time-outs
+// here; a job's worker thread starts from a copy of its job's, without WhileWaiting (only the
+// window's own thread may repaint it).
 DownloadOptions& LoaderDownloadOptions();
 
 enum class DownloadStatus {
@@ -26,7 +32,7 @@ enum class DownloadStatus {
   kNoSession,     // the HTTP client could not be set up
   kCannotOpen,    // the address could not be fetched: bad address, other scheme,
                   // no connection to the server, a TLS failure, a stall, a broken transfer
-  kStopped,       // WhileWaiting asked to stop
+  kStopped,       // WhileWaiting or Stop asked to stop
 };
 
 // Fetches `url` (UTF-8) with the agent name "Quillet", the proxies the environment

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "codec/codepage.h"
 #include "codec/detector.h"
@@ -103,7 +106,7 @@ FileBytes Download(Converter& cv) {
   cv.SiteRoot = SiteRootOf(cv.SourceUrl);
   cv.UrlScheme = UrlSchemeOf(cv.SiteRoot);
   cv.BaseUrl = BaseUrlOf(cv.SourceUrl);
-  const std::string tempPath = ToUtf8(cv.AppDir + u"/" + Text(kTempFileName));
+  const std::string tempPath = ToUtf8(DownloadFilePath(cv));
   const DownloadStatus status =
       DownloadToFile(ToUtf8(cv.SourceUrl), tempPath, LoaderDownloadOptions());
   cv.SourcePath.clear();
@@ -289,6 +292,22 @@ bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes) {
   ClearSource(cv);
   cv.SourceTime = FormatNow();
   return DecodeSource(cv, bytes);
+}
+
+Text DownloadFilePath(const ConvertSettings& settings) {
+  return settings.DownloadFile.empty() ? settings.AppDir + u"/" + Text(kTempFileName) : settings.DownloadFile;
+}
+
+Text ProcessDownloadFile(TextView appDir) {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  // A host name is letters, digits, "-" and "."; anything else stays out of the file name.
+  std::string tag;
+  for (const char* c = host; *c; ++c) tag += std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '.' ? *c : '_';
+  tag += "-" + std::to_string(::getpid());
+  const Text name = Text(kTempFileName);
+  const size_t dot = name.rfind(u'.');
+  return Text(appDir) + u"/" + name.substr(0, dot) + u"-" + FromUtf8(tag) + name.substr(dot);
 }
 
 // A preview: an unreadable file simply has no title.

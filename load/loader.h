@@ -24,6 +24,13 @@ bool LoadDocument(Converter& cv, TextView item, LineDecoding decoding = LineDeco
 // and $FNAME is empty), and its time is the time of loading. True when it gives a line.
 bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes);
 
+// The temporary file a download with these settings goes through: DownloadFile, or when that
+// is empty "$$~DOWLD.tmp" in AppDir.
+Text DownloadFilePath(const ConvertSettings& settings);
+// A download file in `appDir` that no other process uses, on this machine or another that
+// shares the folder: "$$~DOWLD-<host>-<process id>.tmp".
+Text ProcessDownloadFile(TextView appDir);
+
 // The title of a local HTML file for the output-name preview, or an empty text.
 Text ProbeTitle(TextView path);
 

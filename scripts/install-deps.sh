@@ -17,6 +17,9 @@ packages=(
   # The installed-tree and completion tests: validators, the manual-page reader, bash's helpers.
   desktop-file-utils appstream man-db bash-completion
   clang-14 libclang-rt-14-dev llvm-14
+  # The README's examples of many documents on many machines, run by a test: GNU parallel,
+  # and rsync, which carries pages to other machines and their texts back.
+  parallel rsync
 )
 
 missing=()

@@ -40,17 +40,44 @@ pcre2_code* CompileOrNull(std::u16string_view pattern, uint32_t options, int& er
   return pcre2_compile(Units(pattern), pattern.size(), options, &error, &offset, nullptr);
 }
 
+// The match block of the calling thread, with room for `pairs` offset pairs at least. One
+// block per thread serves every pattern: a Regex is shared by threads (the converters of a
+// job's workers), and a block, which also keeps the heap memory of backtracking between
+// calls, must never be used by two matches at once.
+class ThreadMatchData {
+ public:
+  ~ThreadMatchData() { pcre2_match_data_free(data_); }
+
+  pcre2_match_data* Get(uint32_t pairs) {
+    if (data_ && pairs_ >= pairs) return data_;
+    pcre2_match_data_free(data_);
+    data_ = pcre2_match_data_create(pairs, nullptr);
+    pairs_ = data_ ? pairs : 0;
+    if (!data_) throw RegexError("out of memory for a regular expression");
+    return data_;
+  }
+
+ private:
+  pcre2_match_data* data_ = nullptr;
+  uint32_t pairs_ = 0;
+};
+
+pcre2_match_data* MatchDataFor(uint32_t pairs) {
+  thread_local ThreadMatchData data;
+  return data.Get(pairs);
+}
+
 }  // namespace
 
-// The match block is made once and reused by every call, so a Regex serves one thread at a time.
+// The compiled pattern and its limits are only read once made, so any number of threads
+// may match with one Regex at the same time.
 struct Regex::Impl {
   pcre2_code* code = nullptr;
-  pcre2_match_data* matchData = nullptr;
   pcre2_match_context* context = nullptr;
+  uint32_t pairs = 1;  // the whole match and every capture group
 
   ~Impl() {
     pcre2_match_context_free(context);
-    pcre2_match_data_free(matchData);
     pcre2_code_free(code);
   }
 };
@@ -60,9 +87,11 @@ Regex::Regex(std::u16string_view pattern, unsigned options) : impl_(std::make_un
   uint32_t compileOptions = kCompileOptions | ((options & kCaseless) ? PCRE2_CASELESS : 0);
   impl_->code = CompileOrNull(pattern, compileOptions, error);
   if (!impl_->code) throw RegexError("regular expression does not compile: " + ErrorMessage(error));
-  impl_->matchData = pcre2_match_data_create_from_pattern(impl_->code, nullptr);
+  uint32_t groups = 0;
+  pcre2_pattern_info(impl_->code, PCRE2_INFO_CAPTURECOUNT, &groups);
+  impl_->pairs = groups + 1;
   impl_->context = pcre2_match_context_create(nullptr);
-  if (!impl_->matchData || !impl_->context) throw RegexError("out of memory for a regular expression");
+  if (!impl_->context) throw RegexError("out of memory for a regular expression");
   pcre2_set_match_limit(impl_->context, kMatchLimit);
   pcre2_set_depth_limit(impl_->context, kDepthLimit);
   pcre2_set_heap_limit(impl_->context, kHeapLimitKiB);
@@ -80,7 +109,8 @@ bool Regex::Compiles(std::u16string_view pattern) {
 }
 
 bool Regex::Matches(std::u16string_view subject) const {
-  int rc = pcre2_match(impl_->code, Units(subject), subject.size(), 0, 0, impl_->matchData, impl_->context);
+  int rc = pcre2_match(impl_->code, Units(subject), subject.size(), 0, 0, MatchDataFor(impl_->pairs),
+                       impl_->context);
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) throw RegexError("regular expression failed: " + ErrorMessage(rc));
   return true;
@@ -91,7 +121,7 @@ std::u16string Regex::ReplaceAll(std::u16string_view subject, std::u16string_vie
   for (int attempt = 0; attempt < 2; ++attempt) {
     PCRE2_SIZE length = output.size();
     int rc = pcre2_substitute(impl_->code, Units(subject), subject.size(), 0, kSubstituteOptions,
-                              impl_->matchData, impl_->context, Units(replacement), replacement.size(),
+                              MatchDataFor(impl_->pairs), impl_->context, Units(replacement), replacement.size(),
                               reinterpret_cast<PCRE2_UCHAR16*>(output.data()), &length);
     if (rc >= 0) {
       output.resize(length);

@@ -1,9 +1,11 @@
 #include "app/cli/command_line_extras.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/settings/app_paths.h"
 #include "app/version.h"
+#include "app/window/main_window_model.h"
 #include "job/job_driver.h"
 #include "util/path.h"
 #include "util/text.h"
@@ -16,7 +18,8 @@ constexpr int kExitDone = 0;
 constexpr int kExitNotReady = 2;
 
 // Every line fits 80 terminal columns (a Japanese character takes two).
-constexpr const char* kHelpBeforeSettings = R"(使い方: quillet [-I<設定ファイル>] [-O<出力パス>] [--markdown] <入力>...
+constexpr const char* kHelpBeforeSettings = R"(使い方: quillet [-I<設定ファイル>] [-O<出力パス>] [-j <数>] [--batch]
+                [--markdown] <入力>...
         quillet --help | --version
 
 HTML 文書をプレーンテキストまたは Markdown に変換します。入力があり、設定で
@@ -37,6 +40,14 @@ HTML 文書をプレーンテキストまたは Markdown に変換します。�
   -O<パス>        出力ファイル。フォルダー部分が出力場所、名前と拡張子が出力
                   ファイル名になります。-Oout.md のように名前だけなら、最初の
                   入力と同じフォルダー (標準入力ならカレントフォルダー) です。
+  -j <数>         同時に読み込み・変換する文書の数 (-j4 とも書けます)。0 か
+                  数なしなら CPU のコア数、1 なら 1 文書ずつ順に変換します。
+                  既定は設定ファイルの [General] Workers (なければコア数)。
+                  出力の中身・名前・順序とメッセージは数によらず同じです。
+  --batch         ほかの Quillet と並べて実行します (GNU parallel、xargs -P、
+                  make -j など)。二重起動を確かめず、ウィンドウを開かず (準備が
+                  整わなければ終了ステータス 2)、ダウンロード用の一時ファイルに
+                  このプロセスだけの名前を使います。
   --markdown      Markdown で出力します。読み込んだ設定の上に、ウィンドウで
                   「Markdown 記法を有効にする」にチェックしたときと同じ値
                   (インラインコード、表、相対リンクを含む) を入れます。
@@ -52,7 +63,7 @@ HTML 文書をプレーンテキストまたは Markdown に変換します。�
   1    変換に失敗しました (メッセージは標準エラー出力に出ます)。
   2    入力がないか、変換の準備ができていません。標準入力が端末なのに
        - を指定した場合も 2 です。
-  255  ほかの Quillet が実行中です。
+  255  ほかの Quillet が実行中です (--batch なしのとき)。
 
 設定:
   プログラムと同じフォルダーに quillet.INI があればそれを (ポータブル
@@ -60,6 +71,8 @@ HTML 文書をプレーンテキストまたは Markdown に変換します。�
   ~/.config/quillet/quillet.INI) を使います。コマンドラインからの実行は
   設定ファイルを書き換えません。
 )";
+
+constexpr const char* kBadWorkers = "quillet: -j には 0 以上の数を指定してください: ";
 
 constexpr const char* kStandardInputIsTerminal =
     "quillet: 標準入力が端末です。HTML はパイプかリダイレクトで渡してください "
@@ -90,6 +103,11 @@ std::string HelpText() {
          "\n        man quillet\n";
 }
 
+bool RunsBesideOthers(const StringList& args) {
+  const StringList read = ReadArguments(args);
+  return std::find(read.begin(), read.end(), kBatchSwitch) != read.end();
+}
+
 std::string VersionText() { return std::string("quillet ") + kVersionText + "\n"; }
 
 std::optional<int> SettleCommandLine(const StringList& args, std::FILE* out, std::FILE* err, bool inputIsTerminal) {
@@ -98,6 +116,13 @@ std::optional<int> SettleCommandLine(const StringList& args, std::FILE* out, std
     if (arg == u"--help" || arg == u"--version") {
       std::fputs((arg == u"--help" ? HelpText() : VersionText()).c_str(), out);
       return kExitDone;
+    }
+  }
+  for (const Text& arg : read) {
+    // "-j" alone may take the next argument, or stands for as many workers as cores.
+    if (arg.size() > 2 && arg.starts_with(u"-j") && !ParseWorkerCount(TextView(arg).substr(2))) {
+      std::fputs((kBadWorkers + ToUtf8(arg) + "\n").c_str(), err);
+      return kExitNotReady;
     }
   }
   for (const Text& arg : read) {

@@ -1,7 +1,7 @@
 // The command-line conventions a Linux tool answers to, on top of the window's own switches:
 // "--help" and "--version" print and end the program before it takes the single-instance
-// lock or opens a window, and "-" as an input reads the document from standard input, which
-// must then not be a terminal.
+// lock or opens a window, "-" as an input reads the document from standard input, which
+// must then not be a terminal, and "--batch" runs beside any other Quillet.
 #pragma once
 
 #include <cstdio>
@@ -20,8 +20,15 @@ std::string VersionText();
 
 // Settles the command line when the program is not to run: 0 after printing the help or
 // the version on `out` (whichever of "--help" and "--version" comes first), 2 after telling
-// on `err` that "-" asks for standard input while it is a terminal. Nothing otherwise.
+// on `err` that "-j" is followed by something other than a number, or that "-" asks for
+// standard input while it is a terminal. Nothing otherwise.
 // Arguments are read as the window reads them: trimmed, up to the first empty one.
+inline constexpr TextView kBatchSwitch = u"--batch";
+
+// Whether the run goes on beside other Quillets ("--batch"): no single-instance check, never a
+// window, working files of its own.
+bool RunsBesideOthers(const StringList& args);
+
 std::optional<int> SettleCommandLine(const StringList& args, std::FILE* out, std::FILE* err, bool inputIsTerminal);
 
 }  // namespace quillet

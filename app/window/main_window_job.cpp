@@ -4,6 +4,7 @@
 #include "app/settings/app_paths.h"
 #include "app/window/main_window_model.h"
 #include "job/naming.h"
+#include "load/loader.h"
 
 namespace quillet {
 
@@ -16,6 +17,7 @@ class MainWindowModel::JobAdapter : public JobWindow {
     m_.FillConverterSettings(s.convert);
     EnsureAppDir();  // downloads go through a temporary file there
     s.convert.AppDir = AppDir();
+    if (m_.BesideOthers) s.convert.DownloadFile = ProcessDownloadFile(s.convert.AppDir);
     for (int i = 0; i < m_.RepCheckListBox.Count(); ++i)
       s.ruleRows.push_back({m_.RepCheckListBox.items[size_t(i)], bool(m_.RepCheckListBox.checked[size_t(i)])});
     s.naming.Destination = m_.Destination;
@@ -31,6 +33,7 @@ class MainWindowModel::JobAdapter : public JobWindow {
     s.kill = m_.KillCheck.checked;
     s.sureKill = m_.SureKillCheck.checked;
     s.useTrash = m_.UseTrashCheck.checked;
+    s.workers = m_.Workers;
     return s;
   }
 

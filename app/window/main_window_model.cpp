@@ -1,10 +1,14 @@
 #include "app/window/main_window_model.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "app/settings/app_paths.h"
 #include "app/settings/ini_store.h"
+#include "app/window/settings_schema.h"
 #include "app/window/input_list.h"
+#include "job/document_workers.h"
 #include "job/messages.h"
 #include "job/naming.h"
 #include "util/path.h"
@@ -13,6 +17,18 @@
 namespace quillet {
 namespace {
 
+constexpr TextView kWorkersKey = u"Workers";
+
+// The value of "-j": the digits after it ("-j4"), else the next argument when that is all
+// digits ("-j 4", which is then no input), else 0, as many as the machine has cores. Nothing
+// when other characters follow it: the switch is then ignored, as unknown ones are.
+std::optional<int> ReadWorkersSwitch(TextView attached, const StringList& args, size_t& at) {
+  if (!attached.empty()) return ParseWorkerCount(attached);
+  const std::optional<int> next = at + 1 < args.size() ? ParseWorkerCount(TrimControls(args[at + 1])) : std::nullopt;
+  if (next) ++at;
+  return next.value_or(0);
+}
+
 Text ReadyText(int count) {
   Text format = messages::kReadyFormat;
   size_t at = format.find(u"%u");
@@ -20,6 +36,16 @@ Text ReadyText(int count) {
 }
 
 }  // namespace
+
+std::optional<int> ParseWorkerCount(TextView text) {
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = std::min(value * 10 + (c - u'0'), kMostWorkers);
+  }
+  return value;
+}
 
 MainWindowModel::MainWindowModel(Platform& platformServices) : platform(platformServices) {
   ClipRadioBtn.tag = 0;
@@ -130,8 +156,8 @@ void MainWindowModel::Tit2NamCheckClick() {
 
 MainWindowModel::CommandLine MainWindowModel::ReadCommandLine(const StringList& args) {
   CommandLine line;
-  for (const Text& raw : args) {
-    Text arg = TrimControls(raw);
+  for (size_t at = 0; at < args.size(); ++at) {
+    Text arg = TrimControls(args[at]);
     if (arg.empty()) break;
     if (arg == kStandardInputItem) {
       AddItem(arg);
@@ -148,6 +174,8 @@ MainWindowModel::CommandLine MainWindowModel::ReadCommandLine(const StringList& 
         line.outputName = FileNamePart(rest);
       } else if (arg[1] == u'I' || arg[1] == u'i') {
         line.settingsFile = rest;
+      } else if (arg[1] == u'j') {
+        if (std::optional<int> workers = ReadWorkersSwitch(rest, args, at)) line.workers = workers;
       }
       continue;
     }
@@ -179,6 +207,8 @@ bool MainWindowModel::FormCreate(const StringList& args, const Text& mainSetting
   }
   History.Load(MainStore(), u"IniHistory");
   History.RelativePath = true;
+  Workers = std::max(0, MainStore().ReadInteger(kGeneralSection, kWorkersKey, 0));
+  if (line.workers) Workers = *line.workers;
   Unattended = false;
   if (HtmFileList.Count() == 0) return false;
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "app/window/controls.h"
 #include "app/settings/recent_files.h"
@@ -16,6 +17,10 @@
 namespace quillet {
 
 class IniStore;
+
+// The number of the switch "-j": digits only, 0 for as many workers as the machine has cores,
+// a number above kMostWorkers giving kMostWorkers; nothing for any other text.
+std::optional<int> ParseWorkerCount(TextView text);
 
 class MainWindowModel {
  public:
@@ -103,6 +108,11 @@ class MainWindowModel {
 
   // --- The job (job driver) ---------------------------------------------------------------
   JobOutcome LastOutcome = JobOutcome::kDone;  // how the last job ended
+  // Threads a job converts with: "Workers" of [General], or -j; 0 as many as the machine has cores.
+  int Workers = 0;
+  // A run beside other Quillets (--batch): the files it works with besides its outputs (the
+  // download file) have names of its own.
+  bool BesideOthers = false;
   void ConvertActionExecute();
   void ConvertActionUpdate();
   void UpdateJobState(bool deriveName);
@@ -181,6 +191,7 @@ class MainWindowModel {
   struct CommandLine {
     Text outputFolder, outputName, settingsFile;
     bool markdown = false;  // --markdown: the Markdown preset over the settings loaded
+    std::optional<int> workers;  // -j
   };
   static constexpr TextView kMarkdownSwitch = u"--markdown";
   // Reads the arguments into the input list and returns the switches.

@@ -56,17 +56,29 @@ class JobStopTest : public QObject {
     LoaderDownloadOptions() = saved_;
   }
 
-  // The server has the request and says nothing: the job waits in the download.
+  // The server has the request and says nothing: the job waits in the download, on the
+  // window's thread with one worker, or for the worker that downloads with two.
+  void EscDuringADownloadStopsTheTransferAndTheJob_data() {
+    QTest::addColumn<int>("workers");
+    QTest::newRow("one worker") << 1;
+    QTest::newRow("two workers") << 2;
+  }
   void EscDuringADownloadStopsTheTransferAndTheJob() {
+    QFETCH(int, workers);
     WindowFixture& f = *fixture_;
-    WhenReady esc([this] { return !server_.Requests().empty(); },
+    f.model->Workers = workers;
+    const size_t before = server_.Requests().size();  // the server serves every row
+    WhenReady esc([this, before] { return server_.Requests().size() > before; },
                   [&f] { QTest::keyPress(f.window.get(), Qt::Key_Escape); });
     RunJobOverTwoStalledAddresses();
     QCOMPARE(int(DialogScript::Shown().size()), 1);
     QCOMPARE(DialogScript::Shown()[0].caption, QStringLiteral("確認"));
     QCOMPARE(DialogScript::Shown()[0].text, QStringLiteral("変換を中断しました"));
     QCOMPARE(f.model->LastOutcome, JobOutcome::kAborted);
-    QCOMPARE(int(server_.Requests().size()), 1);  // the second address is never fetched
+    // One worker never fetches the second address; two may fetch it ahead, and both end.
+    const int fetched = int(server_.Requests().size() - before);
+    if (workers == 1) QCOMPARE(fetched, 1);
+    QVERIFY(fetched <= workers);
     QVERIFY(!f.model->Busy);
     QTest::keyRelease(f.window.get(), Qt::Key_Escape);
   }

@@ -11,16 +11,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <chrono>
 
 #include "app/settings/ini_store.h"
 #include "app/window/window_layout.h"
 #include "tests/gui/test_classes.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/http_test_server.h"
 
 namespace quillet::gui::testing {
 namespace {
@@ -203,6 +207,45 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(f.Find<QPushButton>("ConvBtn"), Qt::LeftButton);
     QCOMPARE(int(DialogScript::Shown().size()), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\r\nb\r\n"));  // the last document only
+  }
+
+  // Workers read ahead while the job waits for a slow download: the window handles its
+  // events meanwhile, and the bar and the status text show the document the job commits.
+  void ParallelJobKeepsTheWindowResponsive() {
+    WindowFixture& f = *fixture_;
+    quillet::testing::HttpTestServer server;
+    quillet::testing::CannedResponse slow;
+    slow.Body = "<p>slow";
+    slow.Delay = std::chrono::milliseconds(1500);
+    server.Serve("/slow.html", slow);
+    const QString url = QString::fromStdString(server.Url("/slow.html"));
+    f.model->AddItem(FromQ(f.WriteHtml(QStringLiteral("a.html"), "<p>a")));
+    f.model->AddItem(FromQ(url));
+    f.model->AddItem(FromQ(f.WriteHtml(QStringLiteral("c.html"), "<p>c")));
+    f.model->Workers = 2;
+    f.window->Refresh();
+
+    auto* bar = f.Find<QProgressBar>("JobProgress");
+    auto* status = f.Find<QLabel>("StatusText");
+    bool sawTheDownloadCommitted = false;
+    int ticksWhileBusy = 0;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!f.model->Busy) return;
+      ++ticksWhileBusy;
+      if (bar->isVisible() && bar->value() == 2 && bar->maximum() == 3 && status->text() == "変換中... " + url)
+        sawTheDownloadCommitted = true;
+    });
+    watch.start();
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(f.Find<QPushButton>("ConvBtn"), Qt::LeftButton);
+    watch.stop();
+    QVERIFY(ticksWhileBusy >= 5);  // the job took 1.5 s and the timer kept running
+    QVERIFY(sawTheDownloadCommitted);
+    QVERIFY(DialogScript::Shown().empty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\r\nc\r\n"));
+    QVERIFY(!bar->isVisible());
   }
 
   void ReturnStartsTheJobExceptInMemos() {

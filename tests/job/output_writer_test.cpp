@@ -177,5 +177,35 @@ TEST_F(WriterFolder, FailedWriteKeepsTheEarlierFile) {
   EXPECT_EQ(Read("out.txt"), "after\r\n");
 }
 
+// Written ahead of its name, an output is the same bytes in the same place once it is named,
+// and leaves nothing behind when it is not.
+TEST_F(WriterFolder, PendingOutputIsWrittenFirstAndNamedLater) {
+  const StringList lines = {u"日本語", u"text"};
+  ASSERT_TRUE(Write(lines, 20932, PathOf("direct.txt")));
+  const Text folder = PathOf("");
+  PendingOutput output = PendingOutput::Write(lines, 20932, folder);
+  EXPECT_EQ(Entries().size(), 2u);  // direct.txt and the temporary file
+  std::ofstream(root_ / "named.txt") << "earlier";
+  EXPECT_TRUE(output.Place(PathOf("named.txt")));
+  EXPECT_EQ(Read("named.txt"), Read("direct.txt"));
+  EXPECT_FALSE(output.Place(PathOf("again.txt")));  // placed once only
+
+  fs::create_directories(root_ / "sub");
+  {
+    PendingOutput elsewhere = PendingOutput::Write(lines, 65001, folder);
+    EXPECT_FALSE(elsewhere.Place(PathOf("sub/out.txt")));  // not the folder it was written in
+    PendingOutput dropped = PendingOutput::Write(lines, 65001, folder);
+    PendingOutput moved = std::move(dropped);
+    EXPECT_FALSE(dropped.Place(PathOf("moved.txt")));
+  }  // `moved` is never placed: its file goes with it
+  EXPECT_EQ(Entries(), (std::set<std::string>{"direct.txt", "named.txt", "sub"}));
+
+  detail::SetWriteCall(FullAfterTwoBytes);
+  PendingOutput full = PendingOutput::Write(lines, 65001, folder);
+  EXPECT_FALSE(full.Place(PathOf("full.txt")));
+  EXPECT_FALSE(PendingOutput::Write(lines, 65001, PathOf("missing/")).Place(PathOf("missing/out.txt")));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"direct.txt", "named.txt", "sub"}));
+}
+
 }  // namespace
 }  // namespace quillet

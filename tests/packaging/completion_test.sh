@@ -61,11 +61,14 @@ expect '-IOld.INI\n-Idocs/\n-Imy docs/\n-Isettings.ini' '-I'
 expect '-isettings.ini' '-ise'
 expect '-OOld.INI\n-OPAGE.HTM\n-Odocs/\n-Olink.url\n-Omy docs/\n-Omy page.html\n-Onotes.txt\n-Oold.shtml\n-Opage.html\n-Osettings.ini' '-O'
 expect '-Onotes.txt' '-Ono'
-expect '--help\n--markdown\n--version' '--'
+expect '--batch\n--help\n--markdown\n--version' '--'
 expect '--markdown' '--m'
 expect '--version' '--v'
-expect '-I\n-O\n-\n--markdown\n--help\n--version' '-'
+expect '--batch' '--b'
+expect '-I\n-O\n-j\n-\n--batch\n--markdown\n--help\n--version' '-'
 expect '' '-x'
+expect '' -j ''
+expect 'page.html' -j 4 'pa'
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures completion(s) wrong" >&2

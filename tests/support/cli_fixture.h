@@ -118,12 +118,14 @@ class CliFixture : public ::testing::Test {
     // A sanitizer report must not pass for the program's own failure status 1.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const char* ubsan = std::getenv("UBSAN_OPTIONS");
+    const char* tsan = std::getenv("TSAN_OPTIONS");
     // Downloads go straight to the loopback server, never through a proxy of the environment.
     options.Environment = EnvironmentWith(
         {"XDG_CONFIG_HOME=" + config_, "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + home_,
          "NO_PROXY=127.0.0.1,localhost,::1", "no_proxy=127.0.0.1,localhost,::1",
          "ASAN_OPTIONS="s + (asan ? asan : "") + ":exitcode=99",
-         "UBSAN_OPTIONS="s + (ubsan ? ubsan : "") + ":exitcode=99"},
+         "UBSAN_OPTIONS="s + (ubsan ? ubsan : "") + ":exitcode=99",
+         "TSAN_OPTIONS="s + (tsan ? tsan : "") + ":exitcode=99"},
         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "DISPLAY",
          "WAYLAND_DISPLAY"});
     return options;

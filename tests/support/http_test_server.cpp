@@ -128,6 +128,11 @@ bool HttpTestServer::WaitReadable(int fd) const {
   return false;
 }
 
+bool HttpTestServer::Wait(std::chrono::milliseconds time) const {
+  pollfd wake = {wakeRead_, POLLIN, 0};
+  return !stopping_ && ::poll(&wake, 1, static_cast<int>(time.count())) == 0;
+}
+
 void HttpTestServer::Run() {
   while (WaitReadable(listener_)) {
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -163,6 +168,7 @@ void HttpTestServer::HandleConnection(int client) {
     const std::lock_guard lock(mutex_);
     requests_.push_back(std::move(request));
   }
+  if (response.Delay.count() > 0 && !Wait(response.Delay)) return;
   SendAll(client, ResponseHead(response));
   using Ending = CannedResponse::Ending;
   const Ending ending = response.Stall ? Ending::kStall : response.End;

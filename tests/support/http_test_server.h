@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -21,6 +22,8 @@ struct CannedResponse {
   // Announces the whole body, sends only its first byte and then stays silent until the
   // client gives up or the server stops.
   bool Stall = false;
+  // A slow server: the answer starts only this long after the request came.
+  std::chrono::milliseconds Delay{0};
 
   // Misbehaviours for fault tests.
   enum class Ending {
@@ -59,6 +62,7 @@ class HttpTestServer {
   void Run();
   void HandleConnection(int client);
   bool WaitReadable(int fd) const;  // false once the server stops
+  bool Wait(std::chrono::milliseconds time) const;  // false when the server stops meanwhile
   CannedResponse ResponseFor(const std::string& target) const;
   bool SendBody(int client, const CannedResponse& response, uint64_t size) const;
 

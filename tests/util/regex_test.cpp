@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -67,6 +69,26 @@ TEST(Regex, MovedRegexKeepsWorking) {
   EXPECT_TRUE(second.Matches(u"cat"));
   first = Regex(u"d");
   EXPECT_TRUE(first.Matches(u"dog"));
+}
+
+// The converters of a job's workers share one Regex: each match keeps its offsets apart.
+TEST(Regex, ManyThreadsMatchOneRegexAtOnce) {
+  const Regex pattern(u"([a-z]+)-(\\d+)");
+  const Regex wider(u"(a)(b)(c)(d)(e)(f)");  // a pattern with more groups on the same threads
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      const std::u16string word(static_cast<size_t>(t + 1), u'x');
+      for (int i = 0; i < 2000; ++i) {
+        const std::u16string number = std::u16string(1, char16_t(u'0' + i % 10));
+        if (pattern.ReplaceAll(word + u"-" + number, u"$2.$1") != number + u"." + word) ++wrong[size_t(t)];
+        if (wider.ReplaceAll(u"abcdef", u"$6$1") != u"fa" || !pattern.Matches(word + u"-7")) ++wrong[size_t(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 }  // namespace

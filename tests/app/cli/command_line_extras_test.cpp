@@ -51,6 +51,9 @@ TEST(SettleCommandLine, AnswersHelpVersionAndATerminalForStandardInput) {
       {"help even so", {u"-", u"--help"}, true, 0, "使い方", ""},
       {"standard input piped", {u"-"}, false, std::nullopt, "", ""},
       {"files from a terminal", {u"a.html", u"-Oout.txt"}, true, std::nullopt, "", ""},
+      {"workers as a number", {u"-j4", u"-j", u"2", u"-j0", u"a.html"}, false, std::nullopt, "", ""},
+      {"workers that are no number", {u"a.html", u"-j4x"}, false, 2, "", "quillet: -j には"},
+      {"help before a bad -j", {u"-jx", u"--help"}, false, 0, "使い方", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,9 +68,16 @@ TEST(SettleCommandLine, AnswersHelpVersionAndATerminalForStandardInput) {
 
 TEST(HelpText, NamesEverySwitchAndExitStatus) {
   const std::string help = HelpText();
-  for (const char* part : {"-I<", "-O<", "--help", "--version", "  -  ", "\n  0 ", "\n  1 ", "\n  2 ", "\n  255 ",
+  for (const char* part : {"-I<", "-O<", "-j <", "--batch", "--help", "--version", "  -  ", "\n  0 ", "\n  1 ", "\n  2 ", "\n  255 ",
                            "quillet.INI", "$XDG_CONFIG_HOME/quillet/", "man quillet"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+TEST(RunsBesideOthers, OnlyWithTheSwitchAmongTheArgumentsRead) {
+  EXPECT_TRUE(RunsBesideOthers({u"a.html", u" --batch "}));
+  EXPECT_FALSE(RunsBesideOthers({u"a.html"}));
+  EXPECT_FALSE(RunsBesideOthers({u"a.html", u"", u"--batch"}));  // after an empty argument nothing is read
+  EXPECT_FALSE(RunsBesideOthers({u"--batch=1"}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/settings/app_paths.h"
 #include "util/text.h"
 #include "util/utf.h"
+#include "tests/support/fake_display.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -26,24 +27,7 @@
 namespace quillet {
 namespace {
 
-// A listening socket in the abstract namespace, where a local X server also listens.
-class AbstractListener {
- public:
-  explicit AbstractListener(const std::string& name) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd_, 4) == 0;
-  }
-  ~AbstractListener() { ::close(fd_); }
-  bool ok() const { return ok_; }
-
- private:
-  int fd_ = -1;
-  bool ok_ = false;
-};
+using testing::AbstractListener;
 
 TEST(WindowHandoverTest, DisplayUsableOnlyWhenTheServerAnswers) {
   const int number = 5000 + int(::getpid() % 1000);
