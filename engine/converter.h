@@ -66,6 +66,7 @@ struct MarkdownContainer {
 };
 
 constexpr size_t kNoMarks = static_cast<size_t>(-1);
+constexpr size_t kNoFence = static_cast<size_t>(-1);
 
 // State of one ConvertDocument call; reset at the start of every run.
 struct RunState {
@@ -93,7 +94,7 @@ struct RunState {
   size_t BlockMarkEnd = 0;    // LineBuf length after the heading mark: what follows starts the line
   bool InHeading = false;     // a heading's line is being assembled (a BR inside it adds a space)
   bool PreFresh = false;      // nothing of the open PRE written yet (its first line end is dropped)
-  size_t FenceLine = 0;       // OutLines index of the open code fence
+  size_t FenceLine = kNoFence;  // OutLines index of the open code fence
   int CodeDepth = 0;          // open CODE/TT/KBD/SAMP
   size_t CodeStart = Text::npos;  // LineBuf position of the open code span's opening mark
   bool CodeHtml = false;      // the open code span is written as HTML (it holds emphasis or a link)

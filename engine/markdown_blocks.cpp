@@ -137,6 +137,8 @@ void OpenCodeFence(Converter& cv) {
 
 void CloseCodeFence(Converter& cv) {
   cv.Run.PreFresh = false;
+  // A PRE that began inside a cell gathered for a pipe table opened no fence (the table may
+  // be finished before a PRE left open at the document's end is).
   if (InPipeCell(cv) || cv.Run.FenceLine >= cv.OutLines.size()) return;
   size_t longest = 0;
   for (size_t i = cv.Run.FenceLine + 1; i < cv.OutLines.size(); ++i)
@@ -149,7 +151,7 @@ void CloseCodeFence(Converter& cv) {
   }
   cv.WriteBlockLine(fence);
   cv.WriteBlankLine();
-  cv.Run.FenceLine = cv.OutLines.size();
+  cv.Run.FenceLine = kNoFence;
 }
 
 }  // namespace quillet

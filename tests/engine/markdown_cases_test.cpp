@@ -98,6 +98,9 @@ const Case kCases[] = {
      "<table>\n<thead>\n<tr>\n<th></th>\n<th>h</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>a|b</td>\n"
      "<td>x<br>y</td>\n</tr>\n</tbody>\n</table>\n",
      true},
+    {"code left open in a table cell at the document's end, after a closed code block (the table stays rows)",
+     "<pre>a</pre><p>y</p><table><tr><th>h</th></tr><tr><td><pre>b",
+     "<pre><code>a\n</code></pre>\n<p>\u00a0</p>\n<p>y</p>\n<p>h</p>\n<pre><code>b\n</code></pre>\n", true},
     {"a table with a table inside stays lines; the inner one is a pipe table",
      "<table><tr><td>o1<table><tr><td>i</td></tr></table></td><td>o2</td></tr></table>",
      "<p>o1</p>\n<table>\n<thead>\n<tr>\n<th>i</th>\n</tr>\n</thead>\n</table>\n<p>o2</p>\n", true},
