@@ -73,6 +73,11 @@ void Converter::AppendMarkdownWords(TextView words) {
 // it and the text after it, a closing run must be able to close it with what follows; a
 // space outside the run, where the source had none, makes both possible.
 void Converter::SeparateMarkdownMarks(char16_t next, bool text) {
+  // "!" right before a link's "[" would make an image of the link.
+  // (Text ends there: no marks of the user's choosing ending in "!" are moved.)
+  if (next == u'[' && !text && !HasOpenMarks() && Run.ClosedEnd != LineBuf.size() && !LineBuf.empty() &&
+      LineBuf.back() == u'!' && (LineBuf.size() < 2 || LineBuf[LineBuf.size() - 2] != u'\\'))
+    LineBuf.insert(LineBuf.size() - 1, 1, u'\\');
   if (Run.ClosedEnd == LineBuf.size() && !LineBuf.empty()) {
     Run.ClosedEnd = kNoMarks;
     const char16_t mark = LineBuf.back();

@@ -106,6 +106,8 @@ const Case kCases[] = {
      "<p>o1</p>\n<table>\n<thead>\n<tr>\n<th>i</th>\n</tr>\n</thead>\n</table>\n<p>o2</p>\n", true},
     {"relative and fragment links are kept", "<a href=\"other.html#s\">other page</a> <a href=\"#top\">top</a>",
      "<p><a href=\"other.html#s\">other page</a> <a href=\"#top\">top</a></p>\n"},
+    {"a link right after \"!\" stays a link", "<p>risk!<a href=\"#n1\">[1]</a></p>",
+     "<p>risk!<a href=\"#n1\">[1]</a></p>\n"},
     {"an address with a blank stays one address", "<a href=\"my page.html\">p</a>",
      "<p><a href=\"my%20page.html\">p</a></p>\n"},
 };
