@@ -110,6 +110,10 @@ void Converter::CloseCodeSpan() {
   const size_t start = Run.CodeStart;
   Run.CodeStart = Text::npos;
   const size_t markLength = C_BraStr.size();
+  // A line emptied while the span was open (text in HEAD) took its opening mark with it.
+  if (start > LineBuf.size() || LineBuf.size() - start < markLength ||
+      TextView(LineBuf).substr(start, markLength) != C_BraStr)
+    return;
   const TextView code = TextView(LineBuf).substr(start + markLength);
   if (IsBlank(code)) {  // an empty span would stand as literal backquotes
     const bool marksOpen = HasOpenMarks();
