@@ -1,8 +1,11 @@
-// Tables are flattened: each row becomes one line whose cells are joined by CellSepStr.
+// Tables are flattened: each row becomes one line whose cells are joined by CellSepStr; in
+// Markdown mode with MdTable they become pipe tables (pipe_table.cpp).
 #include <algorithm>
 #include <array>
 
 #include "engine/handlers.h"
+#include "engine/pipe_table.h"
+#include "engine/tags.h"
 
 namespace quillet {
 
@@ -16,26 +19,44 @@ void HandleTable(Converter& cv, TextView, TextView) {
   cv.PushAlign(u"");
   ++cv.Run.TableDepth;
   cv.Run.SkipBlank = false;
+  if (cv.Markdown && cv.MdTable) StartPipeTable(cv);
 }
 
 // A stray end tag must not drive the depth below zero: paragraphs would then take the
 // document for a table and lose their alignment for good.
 void HandleTableEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
+  FinishPipeTable(cv);
   cv.PopAlign();
   cv.Run.TableDepth = std::max(0, cv.Run.TableDepth - 1);
 }
 
-void HandleLineEnd(Converter& cv, TextView, TextView) { cv.FlushLine(); }
+void HandleCaption(Converter& cv, TextView, TextView) {
+  cv.FlushLine();
+  PipeCaption(cv);
+}
+
+void HandleRowEnd(Converter& cv, TextView, TextView) {
+  cv.FlushLine();
+  PipeRowEnd(cv);
+}
 
 void HandleRow(Converter& cv, TextView, TextView) {
   cv.Run.RowStart = true;
   cv.FlushLine();
+  PipeRowStart(cv);
 }
 
 // The first cell of a row gets no separator, nor does a cell while the line is empty, so
 // leading empty cells vanish and empty cells in the middle keep their separators.
-void HandleCell(Converter& cv, TextView, TextView) {
+void HandleCell(Converter& cv, TextView token, TextView name) {
+  if (cv.Run.Table) {
+    cv.FlushLine();  // the line so far belongs to the cell before
+    if (PipeCellStart(cv, TagAttr(token, name, u"COLSPAN"))) {
+      cv.Run.RowStart = false;
+      return;
+    }
+  }
   if (cv.Run.RowStart) {
     cv.Run.RowStart = false;
   } else if (!cv.LineBuf.empty()) {
@@ -45,8 +66,8 @@ void HandleCell(Converter& cv, TextView, TextView) {
 
 constexpr std::array kTableHandlers{
     HandlerEntry{u"TABLE", HandleTable},      HandlerEntry{u"/TABLE", HandleTableEnd},
-    HandlerEntry{u"CAPTION", HandleLineEnd},  HandlerEntry{u"/CAPTION", HandleLineEnd},
-    HandlerEntry{u"/TR", HandleLineEnd},      HandlerEntry{u"TD", HandleCell},
+    HandlerEntry{u"CAPTION", HandleCaption},  HandlerEntry{u"/CAPTION", HandleCaption},
+    HandlerEntry{u"/TR", HandleRowEnd},       HandlerEntry{u"TD", HandleCell},
     HandlerEntry{u"TH", HandleCell},          HandlerEntry{u"TR", HandleRow},
 };
 

@@ -8,7 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
   libcurl4-openssl-dev
-  cmark
+  # Markdown rendered as a reader sees it (tests and bench/markdown_fidelity.py): CommonMark,
+  # GitHub Flavored Markdown's tables, and pages read as a browser reads them.
+  cmark cmark-gfm python3-html5lib
   qt6-base-dev
   # The window: its X11 class set through xcb, and a Japanese font for its texts.
   libxcb1-dev fonts-ipafont-gothic
