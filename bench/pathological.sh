@@ -11,7 +11,8 @@
 # and for each kind the growth of both from the smallest to the largest size (1.00: flat).
 # The last table times replacement rules that backtrack without end on one long line.
 #
-# Environment: SCALES, REPS (default 3), LIMIT (seconds allowed to one run; default 300),
+# Environment: MARKDOWN=1 (convert with --markdown: the Markdown preset, its list items,
+# quotations and pipe tables), SCALES, REPS (default 3), LIMIT (seconds allowed to one run; default 300),
 # WORK (scratch folder; default /tmp/quillet-pathological), QUILLET (a quillet program to
 # measure instead of building one).
 set -euo pipefail
@@ -31,6 +32,7 @@ say() { printf 'pathological: %s\n' "$*" >&2; }
 # The settings a kind is converted with: the defaults, except where the kind is about an
 # output encoding or a replacement rule.
 settings_for() {
+  [[ ${MARKDOWN:-0} == 1 ]] && printf -- '--markdown '
   case $1 in
     unmappable) printf '\xef\xbb\xbf[Option]\r\nOutCodePage=2\r\n' >"$WORK/settings.ini"; echo "-I$WORK/settings.ini" ;;
     *) echo "" ;;
@@ -46,9 +48,10 @@ measure_kind() {
     input="$WORK/inputs/$kind-$scale.html"
     [[ -s $input ]] || python3 "$root/bench/gen_pathological.py" "$kind" "$input" "$scale"
     say "$kind at scale $scale ($(stat -c %s "$input") bytes)"
-    rm -f "$WORK/out.txt"
+    rm -f "$WORK/out.txt" "$WORK/out.md"
     # shellcheck disable=SC2086  # no settings switch at all when the kind needs none
     figures=$(fastest_run "$REPS" "$QUILLET_BIN" $settings "-O$WORK/out.txt" "$input")
+    [[ -f $WORK/out.md ]] && mv "$WORK/out.md" "$WORK/out.txt"  # --markdown's extension
     printf '%s\t%s\t%s\t%s\t%s\n' "$kind" "$scale" "$(stat -c %s "$input")" "${figures// /$'\t'}" \
       "$(stat -c %s "$WORK/out.txt" 2>/dev/null || echo 0)" >>"$WORK/results.tsv"
   done

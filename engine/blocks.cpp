@@ -8,14 +8,14 @@
 
 #include "engine/handlers.h"
 #include "engine/lists.h"
+#include "engine/markdown_blocks.h"
+#include "engine/pipe_table.h"
 #include "engine/tags.h"
 #include "engine/token_filters.h"
 
 namespace quillet {
 
 namespace {
-
-constexpr TextView kCodeFence = u"```";
 
 // The blank line a block writes before itself, left out right after a heading with NoPostHdr.
 void BlankUnlessSkipped(Converter& cv) {
@@ -40,9 +40,14 @@ void HandleHeading(Converter& cv, TextView, TextView name) {
   cv.LineBuf = HeadingMark(cv, name);
   cv.Run.Glue = true;
   cv.Run.SkipBlank = false;
+  // A Markdown heading is one line: its text starts after the mark, and what would break it
+  // (BR) or start a block before its text keeps it on that line.
+  cv.Run.BlockMarkEnd = cv.LineBuf.size();
+  cv.Run.InHeading = cv.Markdown;
 }
 
 void HandleHeadingEnd(Converter& cv, TextView, TextView) {
+  cv.Run.InHeading = false;
   cv.FlushLine();
   if (cv.Markdown) cv.WriteBlankLine();
   if (cv.NoPostHdr) cv.Run.SkipBlank = true;
@@ -72,15 +77,20 @@ void HandleParagraphEnd(Converter& cv, TextView, TextView) {
 }
 
 // Two breaks in a row leave an empty line. Inside nested lists the new line starts at the
-// indentation of the item's text.
+// indentation of the item's text (in Markdown mode the item's container indents it). A
+// Markdown heading stays one line: a break there is a space.
 void HandleBreak(Converter& cv, TextView, TextView) {
+  if (cv.Run.InHeading) {
+    if (!cv.LineBuf.empty() && cv.LineBuf.back() != u' ') cv.LineBuf += u' ';
+    return;
+  }
   if (cv.LineBuf.empty()) {
     cv.WriteBlankLine();
   } else {
     cv.FlushLine();
   }
   int depth = IndentDepth(cv.Run);
-  if (depth >= 2) AppendIndent(cv, depth - 1);
+  if (depth >= 2 && !cv.Markdown) AppendIndent(cv, depth - 1);
 }
 
 void HandleRule(Converter& cv, TextView token, TextView name) {
@@ -122,49 +132,53 @@ void HandleSection(Converter& cv, TextView, TextView name) {
 
 void HandleFlushOnly(Converter& cv, TextView, TextView) { cv.FlushLine(); }
 
-// Quotations are marked only in Markdown mode, by EmitLine, from QuoteDepth.
+// Quotations are marked only in Markdown mode: the lines inside one start with ">".
 void HandleQuote(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Markdown && cv.QuoteDepth == 0) cv.WriteBlankLine();
   ++cv.QuoteDepth;
+  if (cv.Markdown) OpenQuoteContainer(cv);
 }
 
 void HandleQuoteEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
-  if (cv.Markdown) cv.WriteBlankLine();
+  if (cv.Markdown) {
+    CloseQuoteContainer(cv);
+    cv.WriteBlankLine();
+  }
   cv.QuoteDepth = std::max(0, cv.QuoteDepth - 1);
 }
 
-// In Markdown mode PRE content is fenced. Only the PRE that opens the region writes the
-// opening fence and only the end that closes it writes the closing one, so a nested or
-// stray PRE end cannot leave an unmatched fence that turns the rest into code.
+bool InCode(const Converter& cv) { return cv.InPre || cv.InXmp; }
+
+// In Markdown mode PRE and XMP content is fenced. Only the element that opens the region
+// writes the opening fence and only the end that closes it writes the closing one, so a
+// nested or stray end cannot leave an unmatched fence that turns the rest into code.
 void HandlePre(Converter& cv, TextView, TextView) {
   cv.FlushLine();
-  if (cv.Markdown && !cv.InPre) {
-    cv.WriteBlankLine();
-    cv.OutLines.emplace_back(kCodeFence);
-  }
+  if (cv.Markdown && !InCode(cv)) OpenCodeFence(cv);
   cv.InPre = true;
 }
 
 void HandlePreEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
-  if (cv.Markdown && cv.InPre) {
-    cv.OutLines.emplace_back(kCodeFence);
-    cv.WriteBlankLine();
-  }
+  const bool closes = cv.InPre && !cv.InXmp;
   cv.InPre = false;
+  if (cv.Markdown && closes) CloseCodeFence(cv);
 }
 
 void HandleXmp(Converter& cv, TextView, TextView) {
   cv.FlushLine();
+  if (cv.Markdown && !InCode(cv)) OpenCodeFence(cv);
   cv.InXmp = true;
 }
 
 // The line still belongs to the XMP (its references stay undecoded) until it is flushed.
 void HandleXmpEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
+  const bool closes = cv.InXmp && !cv.InPre;
   cv.InXmp = false;
+  if (cv.Markdown && closes) CloseCodeFence(cv);
 }
 
 constexpr std::array kBlockHandlers{
@@ -215,9 +229,19 @@ Text Repeated(TextView unit, int64_t count) {
 
 std::span<const HandlerEntry> BlockHandlers() { return kBlockHandlers; }
 
+// In Markdown mode a rule is not placed (spaces in front would make code of it), stands
+// after a blank line (right under a text line it would make that line a heading) and is
+// left out of a pipe table's cell.
 void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align) {
   if (rule.empty()) rule = cv.HrLineStr;
   if (rule.empty()) return;
+  if (cv.Markdown) {
+    if (InPipeCell(cv)) return;
+    const int unit = std::max(1, DisplayWidth(rule));
+    if (cv.OutLines.size() > cv.Run.DocStart && !cv.OutLines.back().empty()) cv.WriteBlankLine();
+    cv.WriteBlockLine(Repeated(rule, std::max(1, cv.LineWidth / unit)));
+    return;
+  }
   int unit = std::max(1, DisplayWidth(rule));
   int64_t fullCount = std::max(1, cv.LineWidth / unit);
   bool percent = EndsWith(width, u"%");

@@ -8,6 +8,8 @@
 #include "engine/handlers.h"
 #include "engine/line_source.h"
 #include "engine/markdown.h"
+#include "engine/markdown_blocks.h"
+#include "engine/pipe_table.h"
 #include "engine/metadata.h"
 #include "engine/references.h"
 #include "engine/rules.h"
@@ -210,12 +212,18 @@ void Converter::HandleLineEnd() {
     NoteWhiteSpace();
     return;
   }
+  if (Markdown && LineBuf.empty()) {
+    // Code keeps its empty lines, all but the line end right after the start tag.
+    if (!Run.PreFresh) WriteBlockLine(u"");
+    Run.PreFresh = false;
+    return;
+  }
   if (!IsBlank(LineBuf) || Markdown) {
     FlushLine();
   } else {
     OutLines.push_back(std::move(LineBuf));  // an empty or white-space line, as written
     LineBuf.clear();
-    Run.MarksStart = Run.MarksEnd = kNoMarks;
+    Run.MarksStart = Run.MarksEnd = Run.ClosedEnd = kNoMarks;
   }
 }
 
@@ -226,6 +234,7 @@ void Converter::HandleText(TextView token) {
   if (Run.TitleDepth == 0 && (InPre || InXmp)) {
     LineBuf += token;
     Run.SkipBlank = false;
+    Run.PreFresh = false;
     return;
   }
   const TextView words = TrimControlsView(token);
@@ -233,6 +242,8 @@ void Converter::HandleText(TextView token) {
   if (!words.empty()) {
     if (Run.TitleDepth > 0)
       AppendTitleText(words);
+    else if (!InHead && Markdown)
+      AppendMarkdownWords(words);
     else if (!InHead)
       AppendInline(words);
     Run.SkipBlank = false;
@@ -240,42 +251,28 @@ void Converter::HandleText(TextView token) {
   if (token.back() <= u' ') NoteWhiteSpace();
 }
 
+
 void Converter::FinishDocument(const RuleList* rules) {
   FlushLine();
+  if (Markdown) {
+    // What the document left open is closed as its end tags would close it.
+    if (Run.Table) {
+      Run.TableDepth = Run.Table->depth;
+      FinishPipeTable(*this);
+    }
+    if (InPre || InXmp) {
+      InPre = InXmp = false;
+      CloseCodeFence(*this);
+    }
+    CloseAllContainers(*this);
+  }
   DecodeEntitiesInPlace(Title, Markdown);
-  LimitBlankLines();
+  if (Markdown)
+    LimitMarkdownBlankLines();
+  else
+    LimitBlankLines();
   if (rules && !rules->empty()) ApplyRules(OutLines, Run.DocStart, *rules);
   AddHeaderFooter(*this);
-}
-
-// Keeps at most BlankLnLimit empty lines in a row. In Markdown mode the second and later
-// empty lines of a run become "<br>", except directly before a Markdown block line, where
-// the line stays empty, or goes when the line before it is empty too.
-// One pass that compacts the list in place, so the cost stays linear.
-void Converter::LimitBlankLines() {
-  StringList& lines = OutLines;
-  const size_t count = lines.size();
-  size_t kept = Run.DocStart;
-  int run = 0;
-  for (size_t i = Run.DocStart; i < count; ++i) {
-    Text line = std::move(lines[i]);
-    bool isEmpty = line.empty();
-    if (!isEmpty) {
-      run = 0;
-      lines[kept++] = std::move(line);
-      continue;
-    }
-    bool deleteIt = run >= BlankLnLimit;
-    if (!deleteIt && Markdown && kept > 0 && run > 0 && i + 1 < count) {
-      if (!IsMarkdownBlockLine(lines[i + 1]))
-        line = u"<br>";
-      else if (lines[kept - 1].empty())
-        deleteIt = true;
-    }
-    if (run < INT32_MAX) ++run;
-    if (!deleteIt) lines[kept++] = std::move(line);
-  }
-  lines.resize(kept);
 }
 
 }  // namespace quillet

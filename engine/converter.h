@@ -22,6 +22,7 @@ namespace quillet {
 class LineSource;
 class RuleList;
 struct ColumnTable;
+struct PipeTable;
 
 // UL/OL nesting levels that have their own counter and style. Deeper levels share the
 // slot of the deepest one (see lists.cpp).
@@ -58,7 +59,16 @@ class AlignmentStack {
   size_t size_ = 0;
 };
 
+// A Markdown container that the lines inside it carry in front: a quotation (">") or a
+// list item (its mark on the first line, as many spaces as the mark is wide after it).
+struct MarkdownContainer {
+  Text mark;           // empty for a quotation
+  int listLevel = 0;   // ListDepth of the item's list
+  bool started = true; // the item's first line is written
+};
+
 constexpr size_t kNoMarks = static_cast<size_t>(-1);
+constexpr size_t kNoFence = static_cast<size_t>(-1);
 
 // State of one ConvertDocument call; reset at the start of every run.
 struct RunState {
@@ -69,6 +79,7 @@ struct RunState {
   bool WhiteSpace = false;    // the source had white space since the last inline text
   size_t MarksStart = kNoMarks;  // LineBuf[MarksStart, MarksEnd): opening marks written
   size_t MarksEnd = kNoMarks;    // since the last inline text, with nothing after them
+  size_t ClosedEnd = kNoMarks;   // LineBuf length after the last closing mark (Markdown)
   int TitleDepth = 0;         // > 0 between TITLE and its end
   int ListDepth = 0;          // open UL/OL
   int DefDepth = 0;           // open DL
@@ -81,6 +92,19 @@ struct RunState {
   Text LinkAddr;              // address written at the end of the open link
   std::shared_ptr<ColumnTable> Columns;  // the table being noted for aligned columns
   bool AskedEarlierOutput = false;  // the result depends on Converter::EarlierOutput
+
+  // Markdown mode only.
+  size_t BlockMarkEnd = 0;    // LineBuf length after the heading mark: what follows starts the line
+  bool InHeading = false;     // a heading's line is being assembled (a BR inside it adds a space)
+  bool PreFresh = false;      // nothing of the open PRE written yet (its first line end is dropped)
+  size_t FenceLine = kNoFence;  // OutLines index of the open code fence
+  int CodeDepth = 0;          // open CODE/TT/KBD/SAMP
+  size_t CodeStart = Text::npos;  // LineBuf position of the open code span's opening mark
+  bool CodeHtml = false;      // the open code span is written as HTML (it holds emphasis or a link)
+  bool LinkHtml = false;      // the open link is written as HTML, inside such a span
+  std::vector<MarkdownContainer> Containers;  // open quotations and list items
+  size_t QuoteContainers = 0;  // quotations among them
+  std::shared_ptr<PipeTable> Table;  // the table being gathered into a pipe table
 };
 
 class Converter : public ConvertSettings {
@@ -144,21 +168,43 @@ class Converter : public ConvertSettings {
   bool WhiteSpaceBefore() const { return Run.WhiteSpace; }
   // Appends a piece of inline text, with the space the source had before it.
   void AppendInline(TextView text);
+  // Appends the words of a text token in Markdown mode, as AppendInline does: references
+  // decoded, literal characters escaped where they would be read as markup (inside a code
+  // span as they are).
+  void AppendMarkdownWords(TextView words);
   // Appends the opening mark of an inline element (emphasis, strike, a Markdown link). A
   // space pending before the mark goes before it, and so does white space that follows
   // it before the element's first text: "x<b> y" gives "x **y", never "x** y".
   void AppendOpeningMark(TextView mark);
   // Appends a closing mark straight after the text before it; white space before the mark
-  // stays pending for the next piece: "y </b>z" gives "y** z".
-  void AppendClosingMark(TextView mark);
+  // stays pending for the next piece: "y </b>z" gives "y** z". In Markdown mode a closing
+  // mark right after its `opening` mark takes that mark back instead.
+  void AppendClosingMark(TextView mark, TextView opening = {});
   // Whether the output holds a line yet, in OutLines or before it (EarlierOutput).
   bool HasOutput() {
     if (!OutLines.empty()) return true;
     Run.AskedEarlierOutput = true;
     return EarlierOutput;
   }
-  // Appends an empty line to OutLines (the blank lines handlers write between blocks).
-  void WriteBlankLine() { OutLines.emplace_back(); }
+  // Ends the open Markdown code span (Run.CodeStart) with a run of backquotes longer than
+  // any inside it, and lengthens its opening run to match.
+  void CloseCodeSpan();
+  // Appends an empty line to OutLines (the blank lines handlers write between blocks). In
+  // Markdown mode none is written where the next block starts a list item's first line, or
+  // inside a table cell gathered for a pipe table.
+  void WriteBlankLine();
+  // Appends a line that gets no hard break and no escaping (code fences, code, rules, pipe
+  // table rows); in Markdown mode behind the marks of the open quotations and list items.
+  void WriteBlockLine(TextView line);
+  // Whether inline marks are written: not inside Markdown code (PRE, XMP, a code span),
+  // where they would stand as literal characters.
+  bool MarksWritten() const {
+    return !Markdown || !(InPre || InXmp || Run.CodeStart != Text::npos || Run.CodeHtml);
+  }
+  // In a Markdown code span, which can hold no emphasis or link, an element inside it is
+  // written as the HTML tag `tag`, the span turned into HTML (<code>) first. Returns false,
+  // writing nothing, outside code spans.
+  bool WriteCodeHtmlTag(TextView tag);
   // Pushes / pops the alignment stack (a pop of an empty stack does nothing).
   void PushAlign(TextView value) { AlignStack.push_back(value); }
   void PopAlign() {
@@ -175,6 +221,16 @@ class Converter : public ConvertSettings {
   // piece of inline text or opening mark, which starts with `next`.
   void WritePendingSpace(char16_t next);
   bool HasOpenMarks() const { return Run.MarksEnd == LineBuf.size(); }
+  // Moves the open marks (and an open code span's start) one place on, for a space
+  // inserted at `at`, in front of them.
+  void ShiftOpenMarks(size_t at);
+  // In Markdown mode, before a piece starting with `next` (inline text when `text`, else
+  // an opening mark) that directly follows emphasis marks: a space beside the marks where
+  // CommonMark would not read them as emphasis ("a**"b"**c" gives "a **"b"** c").
+  void SeparateMarkdownMarks(char16_t next, bool text);
+  void FlushMarkdownLine();
+  // Emits `line` (`width` columns, -1: not measured) in pieces of LineWidth columns (ForceCr).
+  void EmitWrapped(TextView line, long long width, bool blank);
   void HandleLineEnd();
   void FinishDocument(const RuleList* rules);
   void LimitBlankLines();
@@ -182,6 +238,9 @@ class Converter : public ConvertSettings {
   void EmitWordWrapped(TextView line);
 
   LineBreaker breaker_;  // opens ICU at the first line broken by words
+  void LimitMarkdownBlankLines();
+  // The marks of the open Markdown containers in front of `line`.
+  Text ContainerPrefix(TextView line);
 };
 
 // Columns a text takes: its size in bytes in code page 932. One column for U+0000..U+0080,

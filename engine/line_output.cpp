@@ -5,6 +5,8 @@
 #include "engine/converter.h"
 #include "engine/display_width.h"
 #include "engine/markdown.h"
+#include "engine/markdown_blocks.h"
+#include "engine/pipe_table.h"
 #include "engine/references.h"
 #include "engine/word_wrap.h"
 
@@ -37,13 +39,17 @@ constexpr size_t kLongLine = size_t{64} << 10;
 }  // namespace
 
 void Converter::FlushLine() {
-  Run.MarksStart = Run.MarksEnd = kNoMarks;
+  Run.MarksStart = Run.MarksEnd = Run.ClosedEnd = kNoMarks;
   if (LineBuf.empty()) return;
   if (InHead) {
     LineBuf.clear();
     return;
   }
   if (Run.Columns) NoteTableLine(*this);
+  if (Markdown) {
+    FlushMarkdownLine();
+    return;
+  }
   if (!InXmp) DecodeEntitiesInPlace(LineBuf, Markdown);
   if (InPre || InXmp) {
     OutLines.push_back(std::move(LineBuf));
@@ -68,22 +74,7 @@ void Converter::FlushLine() {
   if (ForceCr && FrcCrKinsoku) {
     EmitWordWrapped(blank ? TextView() : TextView(LineBuf));
   } else if (ForceCr) {
-    // Pieces of at least LineWidth columns (one more when a wide character ends them);
-    // the remaining width is kept as a running total so long lines cost one pass.
-    TextView rest(LineBuf);
-    long long restWidth = width >= 0 ? width : DisplayWidth(LineBuf);
-    while (restWidth > LineWidth && !rest.empty()) {
-      size_t length = 0;
-      int pieceWidth = 0;
-      while (length == 0 || (pieceWidth < LineWidth && length < rest.size())) {
-        pieceWidth += CharColumns(rest, length);
-        length += CharUnits(rest, length);
-      }
-      EmitLine(rest.substr(0, length));
-      rest.remove_prefix(length);
-      restWidth -= pieceWidth;
-    }
-    if (!rest.empty()) EmitLine(blank ? TextView() : rest);
+    EmitWrapped(LineBuf, width, blank);
   } else if (!blank && !Markdown && LineBuf.size() >= kLongLine) {
     // A long line goes as it is, without a copy: a document that is one line of 100 MB would
     // otherwise hold it three times at once (source, LineBuf, output).
@@ -97,8 +88,11 @@ void Converter::FlushLine() {
 
 // A heading stays whole in Markdown, and the lines after the first of a list item stand
 // under its text. A line that fits goes as it is, without a look for its opportunities.
+// In Markdown the marks of the open quotations and list items, which EmitLine puts in
+// front, take their part of the width.
 void Converter::EmitWordWrapped(TextView line) {
-  if (line.empty() || DisplayWidth(line) <= LineWidth || (Markdown && IsMarkdownHeading(line))) {
+  const int width = Markdown ? std::max(1, LineWidth - ContainerMarksWidth(*this)) : LineWidth;
+  if (line.empty() || DisplayWidth(line) <= width || (Markdown && IsMarkdownHeading(line))) {
     EmitLine(line);
     return;
   }
@@ -106,7 +100,7 @@ void Converter::EmitWordWrapped(TextView line) {
   const std::vector<KeptRange> addresses = AddressRanges(line);
   const Text indent = Markdown ? MarkdownItemIndent(line) : Text();
   WrapRules rules;
-  rules.width = LineWidth;
+  rules.width = width;
   rules.indent = DisplayWidth(indent);
   rules.kept = kept;
   rules.addresses = addresses;
@@ -119,20 +113,72 @@ void Converter::EmitWordWrapped(TextView line) {
   EmitLine(start == 0 ? line : TextView(indent + Text(line.substr(start))));
 }
 
+// Pieces of at least LineWidth columns (one more when a wide character ends them); the
+// remaining width is kept as a running total so long lines cost one pass.
+void Converter::EmitWrapped(TextView line, long long width, bool blank) {
+  TextView rest(line);
+  long long restWidth = width >= 0 ? width : DisplayWidth(line);
+  while (restWidth > LineWidth && !rest.empty()) {
+    size_t length = 0;
+    int pieceWidth = 0;
+    while (length == 0 || (pieceWidth < LineWidth && length < rest.size())) {
+      pieceWidth += CharColumns(rest, length);
+      length += CharUnits(rest, length);
+    }
+    EmitLine(rest.substr(0, length));
+    rest.remove_prefix(length);
+    restWidth -= pieceWidth;
+  }
+  if (!rest.empty()) EmitLine(blank ? TextView() : rest);
+}
+
+// Markdown lines: text tokens were decoded and escaped as they came (markdown.cpp), and
+// nothing is aligned, since spaces in front would make code of a line. Code (PRE, XMP) is
+// decoded whole here, "&lt;" included, and written as it stands. A heading keeps its line
+// until its text comes; a code span still open at the end of the line ends with it.
+void Converter::FlushMarkdownLine() {
+  if (InPre || InXmp) {
+    if (!InXmp) DecodeEntitiesInPlace(LineBuf, false);
+    WriteBlockLine(LineBuf);
+    LineBuf.clear();
+    Run.PreFresh = false;
+    return;
+  }
+  if (Run.InHeading && LineBuf.size() <= Run.BlockMarkEnd) return;
+  if (Run.CodeStart != Text::npos || Run.CodeHtml) CloseCodeSpan();
+  Run.CodeDepth = 0;
+  Run.InHeading = false;
+  Run.BlockMarkEnd = 0;
+  const bool blank = IsBlankLine(LineBuf);
+  if (ForceCr && FrcCrKinsoku)
+    EmitWordWrapped(blank ? TextView() : TextView(LineBuf));
+  else if (ForceCr)
+    EmitWrapped(LineBuf, -1, blank);
+  else
+    EmitLine(blank ? TextView() : TextView(LineBuf));
+  LineBuf.clear();
+}
+
 void Converter::EmitLine(TextView line) {
-  if (!Markdown || line.empty()) {
+  if (!Markdown) {
     OutLines.emplace_back(line);
     return;
   }
-  // Quotation marks stop at the depth where list indentation stops: without a bound, each
-  // of a million nested BLOCKQUOTE elements would write a line of up to a million marks,
-  // terabytes of output from a few megabytes of input.
-  const size_t marks = size_t(std::min(QuoteDepth, kMaxListLevels));
-  Text out;
-  out.reserve(line.size() + marks + 2);
-  out.append(marks, u'>');
+  if (InPipeCell(*this)) {
+    if (!line.empty()) AddPipeCellLine(*this, line, false);
+    return;
+  }
+  if (line.empty()) {
+    OutLines.emplace_back();
+    return;
+  }
+  // The marks of the quotations and list items around the line come first (the first line
+  // of an item carries its mark); a line that is no block of its own ends with a hard break.
+  const bool itemStarts = HasPendingItemMark(*this);
+  Text out = ContainerPrefix(line);
+  out.reserve(out.size() + line.size() + 2);
   out += line;
-  if (!IsMarkdownBlockLine(line)) out += u"  ";  // a Markdown hard line break
+  if (!itemStarts && !IsMarkdownBlockLine(line)) out += u"  ";
   OutLines.push_back(std::move(out));
 }
 

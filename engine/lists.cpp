@@ -7,6 +7,8 @@
 #include <climits>
 
 #include "engine/handlers.h"
+#include "engine/markdown_blocks.h"
+#include "engine/pipe_table.h"
 #include "engine/tags.h"
 
 namespace quillet {
@@ -77,10 +79,18 @@ void HandleOl(Converter& cv, TextView token, TextView name) {
   OpenList(cv, StartNumber(token, name), NumberStyle(token, name));
 }
 
+// Whether list items are Markdown containers: their blocks stay inside them, indented to
+// the item's text. Inside a pipe table's cell an item is one line of the cell.
+bool ItemsAreContainers(const Converter& cv) { return cv.Markdown && !InPipeCell(cv); }
+
 // Either end tag closes the innermost list of whatever kind; a stray one resets the depth.
+// In Markdown mode a blank line follows every list, so that text after a nested list is
+// read as the outer item's again, not as the nested item's.
 void HandleListEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
+  if (ItemsAreContainers(cv)) CloseItemContainers(cv, std::max(1, cv.Run.ListDepth));
   if (cv.Run.ListDepth >= 2) {
+    if (cv.Markdown) cv.WriteBlankLine();
     --cv.Run.ListDepth;
     return;
   }
@@ -96,13 +106,21 @@ Text NextItemMark(Converter& cv) {
   int counter = cv.Run.ListCounters[slot];
   if (counter <= 0) return cv.UlMarkStr;
   cv.Run.ListCounters[slot] = counter == INT_MAX ? INT_MAX : counter + 1;
-  Text number = StyledNumber(counter, cv.Run.ListStyles[slot]) + u".";
+  // Markdown numbers items in decimal only: "a." or "iv." would be no list item there.
+  const char16_t style = cv.Markdown ? u'1' : cv.Run.ListStyles[slot];
+  Text number = StyledNumber(counter, style) + u".";
   return cv.ZenNumber ? ToFullWidth(number) : number + u" ";
 }
 
 void HandleLi(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Run.ListDepth == 0) return;
+  if (ItemsAreContainers(cv)) {
+    CloseItemContainers(cv, cv.Run.ListDepth);
+    OpenItemContainer(cv, NextItemMark(cv), cv.Run.ListDepth);
+    cv.Run.Glue = true;
+    return;
+  }
   AppendIndent(cv, IndentDepth(cv.Run) - 1);
   cv.LineBuf += NextItemMark(cv);
   cv.Run.Glue = true;
@@ -121,16 +139,18 @@ void HandleDlEnd(Converter& cv, TextView, TextView) {
 }
 
 // A term stands one step left of the descriptions at the same depth.
+// In Markdown mode indentation would make code of the lines: terms and descriptions are
+// lines of their own there, inside the list item around them.
 void HandleDt(Converter& cv, TextView, TextView) {
   cv.FlushLine();
-  if (cv.Run.DefDepth > 0) AppendIndent(cv, IndentDepth(cv.Run) - 2);
+  if (cv.Run.DefDepth > 0 && !cv.Markdown) AppendIndent(cv, IndentDepth(cv.Run) - 2);
 }
 
 // Outside a DL a DD is ignored entirely; it does not even end the line.
 void HandleDd(Converter& cv, TextView, TextView) {
   if (cv.Run.DefDepth <= 0) return;
   cv.FlushLine();
-  AppendIndent(cv, IndentDepth(cv.Run) - 1);
+  if (!cv.Markdown) AppendIndent(cv, IndentDepth(cv.Run) - 1);
 }
 
 constexpr std::array kListHandlers{

@@ -20,6 +20,7 @@ struct ConvertSettings {
   Text B_BraStr, B_KetStr;    // around B and STRONG
   Text I_BraStr, I_KetStr;    // around I and EM
   Text U_BraStr, U_KetStr;    // around U
+  Text C_BraStr, C_KetStr;    // around CODE, TT, KBD and SAMP (Markdown: "`" makes code spans)
   Text IndentStr = u"  ";     // one indentation step in lists
   Text UlMarkStr = u"・";     // mark of an unnumbered list item
   bool ZenNumber = false;     // list numbers in full-width characters
@@ -39,6 +40,7 @@ struct ConvertSettings {
   Text DelBlkCls;             // class values, ";"-separated, whose blocks are deleted
   Text DelBlkId;              // id values, ";"-separated, whose blocks are deleted
   bool Markdown = false;      // Markdown output mode
+  bool MdTable = false;       // Markdown mode: tables as pipe tables
 
   // Values the job puts next to the settings before each run.
   Text HeadText, FootText;    // header and footer templates (empty: none)

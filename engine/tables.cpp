@@ -1,10 +1,13 @@
 // Tables are flattened: each row becomes one line whose cells are joined by CellSepStr;
-// with TableAlign the columns are then padded (column_table.cpp).
+// with TableAlign the columns are then padded (column_table.cpp), and in Markdown mode with
+// MdTable they become pipe tables (pipe_table.cpp).
 #include <algorithm>
 #include <array>
 
 #include "engine/column_table.h"
 #include "engine/handlers.h"
+#include "engine/pipe_table.h"
+#include "engine/tags.h"
 
 namespace quillet {
 
@@ -19,6 +22,7 @@ void HandleTable(Converter& cv, TextView, TextView) {
   ++cv.Run.TableDepth;
   cv.Run.SkipBlank = false;
   if (cv.TableAlign && !cv.Markdown) StartColumns(cv);
+  if (cv.Markdown && cv.MdTable) StartPipeTable(cv);
 }
 
 // A stray end tag must not drive the depth below zero: paragraphs would then take the
@@ -26,20 +30,37 @@ void HandleTable(Converter& cv, TextView, TextView) {
 void HandleTableEnd(Converter& cv, TextView, TextView) {
   FlushTableLine(cv);
   FinishColumns(cv);
+  FinishPipeTable(cv);
   cv.PopAlign();
   cv.Run.TableDepth = std::max(0, cv.Run.TableDepth - 1);
 }
 
-void HandleLineEnd(Converter& cv, TextView, TextView) { FlushTableLine(cv); }
+void HandleCaption(Converter& cv, TextView, TextView) {
+  FlushTableLine(cv);
+  PipeCaption(cv);
+}
+
+void HandleRowEnd(Converter& cv, TextView, TextView) {
+  FlushTableLine(cv);
+  PipeRowEnd(cv);
+}
 
 void HandleRow(Converter& cv, TextView, TextView) {
   cv.Run.RowStart = true;
   FlushTableLine(cv);
+  PipeRowStart(cv);
 }
 
 // The first cell of a row gets no separator, nor does a cell while the line is empty, so
 // leading empty cells vanish and empty cells in the middle keep their separators.
-void HandleCell(Converter& cv, TextView, TextView) {
+void HandleCell(Converter& cv, TextView token, TextView name) {
+  if (cv.Run.Table) {
+    cv.FlushLine();  // the line so far belongs to the cell before
+    if (PipeCellStart(cv, TagAttr(token, name, u"COLSPAN"))) {
+      cv.Run.RowStart = false;
+      return;
+    }
+  }
   const size_t before = cv.LineBuf.size();
   if (cv.Run.RowStart) {
     cv.Run.RowStart = false;
@@ -51,8 +72,8 @@ void HandleCell(Converter& cv, TextView, TextView) {
 
 constexpr std::array kTableHandlers{
     HandlerEntry{u"TABLE", HandleTable},      HandlerEntry{u"/TABLE", HandleTableEnd},
-    HandlerEntry{u"CAPTION", HandleLineEnd},  HandlerEntry{u"/CAPTION", HandleLineEnd},
-    HandlerEntry{u"/TR", HandleLineEnd},      HandlerEntry{u"TD", HandleCell},
+    HandlerEntry{u"CAPTION", HandleCaption},  HandlerEntry{u"/CAPTION", HandleCaption},
+    HandlerEntry{u"/TR", HandleRowEnd},       HandlerEntry{u"TD", HandleCell},
     HandlerEntry{u"TH", HandleCell},          HandlerEntry{u"TR", HandleRow},
 };
 

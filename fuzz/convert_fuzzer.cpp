@@ -3,12 +3,14 @@
 // is encoded as an output file would be.
 //
 // Beyond "no crash, no undefined behaviour, no leak", it checks that the same document gives
-// the same lines twice and that no run of empty lines is longer than the blank-line limit.
+// the same lines twice and that no run of empty lines is longer than the blank-line limit
+// (code between Markdown fences keeps its own empty lines).
 #include <cstdint>
 #include <string>
 
 #include "codec/codepage.h"
 #include "engine/converter.h"
+#include "engine/markdown.h"
 #include "load/loader.h"
 #include "fuzz/download_stand_in.h"
 #include "fuzz/fuzz_support.h"
@@ -47,6 +49,25 @@ ConvertSettings SettingsFrom(InputReader& data) {
     s.DelBlkCls = ShortText(data, 16);
     s.DelBlkId = ShortText(data, 16);
   }
+  // Markdown's own marks, which random texts seldom hit: code spans, pipe tables, items.
+  s.MdTable = data.ReadBool();
+  if (data.ReadBool()) {
+    s.H1Str = u"# ";
+    s.H2Str = u"## ";
+    s.B_BraStr = s.B_KetStr = u"**";
+    s.I_BraStr = s.I_KetStr = u"*";
+    s.C_BraStr = s.C_KetStr = u"`";
+    s.UlMarkStr = u"* ";
+    s.IndentStr = u"    ";
+    s.HrLineStr = u"-";
+    s.AltBraStr = u"![";
+    s.AltKetStr = u"]";
+    s.LinkBraStr = u"(";
+    s.LinkKetStr = u")";
+  } else if (data.ReadBool()) {
+    s.C_BraStr = ShortText(data, 4);
+    s.C_KetStr = ShortText(data, 4);
+  }
   s.AppDir = FromUtf8(ScratchDir());
   return s;
 }
@@ -68,10 +89,12 @@ Result Convert(const ConvertSettings& settings, const std::string& path) {
   return result;
 }
 
-void CheckBlankLineLimit(const StringList& lines, int limit) {
+void CheckBlankLineLimit(const StringList& lines, int limit, bool markdown) {
   int run = 0;
+  FenceTracker fences;
   for (const Text& line : lines) {
-    run = line.empty() ? run + 1 : 0;
+    const bool code = markdown && fences.Next(line);
+    run = line.empty() && !code ? run + 1 : 0;
     FUZZ_CHECK(run <= limit);
   }
 }
@@ -92,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_CHECK(first.loaded == second.loaded);
   FUZZ_CHECK(first.lines == second.lines);
   FUZZ_CHECK(first.title == second.title);
-  CheckBlankLineLimit(first.lines, settings.BlankLnLimit);
+  CheckBlankLineLimit(first.lines, settings.BlankLnLimit, settings.Markdown);
 
   const std::string encoded = EncodeText(ClipboardText(first.lines), settings.OutputCodePage);
   FUZZ_CHECK(first.lines.empty() || !encoded.empty());

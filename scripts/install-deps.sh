@@ -10,7 +10,9 @@ packages=(
   libcurl4-openssl-dev
   # ICU: headers for the line iterator that breaks lines by words (opened at run time).
   libicu-dev
-  cmark
+  # Markdown rendered as a reader sees it (tests and bench/markdown_fidelity.py): CommonMark,
+  # GitHub Flavored Markdown's tables, and pages read as a browser reads them.
+  cmark cmark-gfm python3-html5lib
   qt6-base-dev
   # The window: its X11 class set through xcb, and a Japanese font for its texts.
   libxcb1-dev fonts-ipafont-gothic

@@ -18,7 +18,8 @@ constexpr int kExitDone = 0;
 constexpr int kExitNotReady = 2;
 
 // Every line fits 80 terminal columns (a Japanese character takes two).
-constexpr const char* kHelpBeforeSettings = R"(使い方: quillet [-I<設定ファイル>] [-O<出力パス>] [-j <数>] [--batch] <入力>...
+constexpr const char* kHelpBeforeSettings = R"(使い方: quillet [-I<設定ファイル>] [-O<出力パス>] [-j <数>] [--batch]
+                [--markdown] <入力>...
         quillet --help | --version
 
 HTML 文書をプレーンテキストまたは Markdown に変換します。入力があり、設定で
@@ -47,6 +48,9 @@ HTML 文書をプレーンテキストまたは Markdown に変換します。�
                   make -j など)。二重起動を確かめず、ウィンドウを開かず (準備が
                   整わなければ終了ステータス 2)、ダウンロード用の一時ファイルに
                   このプロセスだけの名前を使います。
+  --markdown      Markdown で出力します。読み込んだ設定の上に、ウィンドウで
+                  「Markdown 記法を有効にする」にチェックしたときと同じ値
+                  (インラインコード、表、相対リンクを含む) を入れます。
   --help          この説明を表示します。
   --version       バージョンを表示します。
 

@@ -1,4 +1,4 @@
-// quillet [-I<settings file>] [-O<output path>] [-j N] [--batch] FILE|FOLDER|WILDCARD|URL|-...
+// quillet [-I<settings file>] [-O<output path>] [-j N] [--batch] [--markdown] FILE|FOLDER|WILDCARD|URL|-...
 // quillet --help | --version
 //
 // With inputs and settings that make a job ready, converts them at once and exits: to
@@ -54,7 +54,7 @@ int Run(const quillet::StringList& args, quillet::MainWindowModel& window, quill
   // Without a window, a job that is not ready ends here with the window's status text.
   std::fprintf(stderr, "%s\n", quillet::ToUtf8(window.StatusBar1.text).c_str());
   if (window.HtmFileList.Count() == 0)
-    std::fprintf(stderr, "usage: quillet [-I<settings file>] [-O<output path>] [-j N] [--batch] "
+    std::fprintf(stderr, "usage: quillet [-I<settings file>] [-O<output path>] [-j N] [--batch] [--markdown] "
                          "FILE|FOLDER|WILDCARD|URL|-...\n"
                          "       quillet --help\n");
   return kExitNotReady;

@@ -93,6 +93,7 @@ QWidget* MainWindow::BuildConversionTab() {
       {"GrpBold", "B_BraEdit", "B_KetEdit", QStringLiteral("太字(&B)"), &model_.B_BraEdit, &model_.B_KetEdit},
       {"GrpItalic", "I_BraEdit", "I_KetEdit", QStringLiteral("斜体(&I)"), &model_.I_BraEdit, &model_.I_KetEdit},
       {"GrpUnderline", "U_BraEdit", "U_KetEdit", QStringLiteral("下線(&U)"), &model_.U_BraEdit, &model_.U_KetEdit},
+      {"GrpCode", "C_BraEdit", "C_KetEdit", QStringLiteral("コード"), &model_.C_BraEdit, &model_.C_KetEdit},
   };
   for (const Pair& pair : pairs) {
     auto* group = NewGroup(tab, pair.group, pair.title);
@@ -147,7 +148,10 @@ QWidget* MainWindow::BuildConversionTab() {
   alignRow->addWidget(tableAlignLabel);
   alignRow->addStretch();
   tableGrid->addLayout(alignRow, 1, 0, 1, 2);
-  tableGrid->setRowStretch(2, 1);
+  auto* mdTable = NewCheck(tables, "MdTableCheck", QStringLiteral("表をMarkdownの表にする"));
+  mdTable->setToolTip(QStringLiteral("Markdown 記法のとき、表を GFM のパイプテーブルにします"));
+  tableGrid->addWidget(mdTable, 2, 0, 1, 2);
+  tableGrid->setRowStretch(3, 1);
   rowC->addWidget(tables);
 
   auto* images = NewGroup(tab, "GrpImage", QStringLiteral("画像(&I)"));
@@ -247,6 +251,7 @@ QWidget* MainWindow::BuildConversionTab() {
   binder_.Check(model_.ZenNoCheck, zenNo, {}, zenNoLabel);
   binder_.Edit(model_.CelSepEdit, cellSep);
   binder_.Check(model_.TblAlgnCheck, tableAlign, {}, tableAlignLabel);
+  binder_.Check(model_.MdTableCheck, mdTable);
   binder_.Check(model_.AltCheck, alt);
   binder_.Edit(model_.DefAltEdit, defAlt);
   binder_.Check(model_.ImgSrcCheck, imgSrc);

@@ -53,6 +53,8 @@ void MainWindowModel::MenuActionUpdate() {
       {I_KetEdit, u"*\t_", false},
       {U_BraEdit, u"<u>", true},
       {U_KetEdit, u"</u>", true},
+      {C_BraEdit, u"`", false},
+      {C_KetEdit, u"`", false},
       {HrStrEdit, u"-\t_\t*", false},
       {IndentEdit, u"\\s\\s\t\\s\\s\\s\\s\t\\t", false},
       {MarkEdit, u"*\\s\t+\\s\t-\\s", false},
@@ -80,6 +82,7 @@ void MainWindowModel::MarkdownCheckClick() {
       {&MainWindowModel::B_BraEdit, u"**"},     {&MainWindowModel::B_KetEdit, u"**"},
       {&MainWindowModel::I_BraEdit, u"*"},      {&MainWindowModel::I_KetEdit, u"*"},
       {&MainWindowModel::U_BraEdit, u""},       {&MainWindowModel::U_KetEdit, u""},
+      {&MainWindowModel::C_BraEdit, u"`"},      {&MainWindowModel::C_KetEdit, u"`"},
       {&MainWindowModel::HrStrEdit, u"-"},      {&MainWindowModel::IndentEdit, u"\\s\\s\\s\\s"},
       {&MainWindowModel::MarkEdit, u"*\\s"},    {&MainWindowModel::AltBraEdit, u"!["},
       {&MainWindowModel::AltKetEdit, u"]"},     {&MainWindowModel::LnkBraEdit, u"("},
@@ -98,6 +101,9 @@ void MainWindowModel::MarkdownCheckClick() {
   TblAlgnCheck.checked = false;  // Markdown writes its own tables
   AltCheck.checked = ImgSrcCheck.checked = LinkCheck.checked = true;
   LinkCrCheck.checked = false;
+  // Relative and fragment links are links of the document too; tables become pipe tables.
+  ExtLnkCheck.checked = false;
+  MdTableCheck.checked = true;
 }
 
 void MainWindowModel::LnWidEditChange() { CheckNumberBox(LnWidEdit, LnWidUpDown); }

@@ -163,6 +163,10 @@ MainWindowModel::CommandLine MainWindowModel::ReadCommandLine(const StringList& 
       AddItem(arg);
       continue;
     }
+    if (arg == kMarkdownSwitch) {
+      line.markdown = true;
+      continue;
+    }
     if (arg.size() >= 2 && arg[0] == u'-') {
       Text rest = arg.substr(2);
       if ((arg[1] == u'O' || arg[1] == u'o') && !rest.empty()) {
@@ -196,6 +200,11 @@ bool MainWindowModel::FormCreate(const StringList& args, const Text& mainSetting
   OpenMainStore(mainSettingsPath);
   CurrentSettingsFile.clear();
   LoadSettings(line.settingsFile.empty() ? Text() : CompleteSettingsPath(line.settingsFile));
+  // --markdown: the preset over the settings loaded, as a tick of the box puts it there.
+  if (line.markdown) {
+    MarkdownCheck.checked = true;
+    MarkdownCheckClick();
+  }
   History.Load(MainStore(), u"IniHistory");
   History.RelativePath = true;
   Workers = std::max(0, MainStore().ReadInteger(kGeneralSection, kWorkersKey, 0));

@@ -51,11 +51,12 @@ class MainWindowModel {
   CheckControl PstHdrCheck;
   EditControl HrStrEdit;
   std::array<EditControl, 6> HEdit;  // H1Edit .. H6Edit
-  EditControl B_BraEdit, B_KetEdit, I_BraEdit, I_KetEdit, U_BraEdit, U_KetEdit;
+  EditControl B_BraEdit, B_KetEdit, I_BraEdit, I_KetEdit, U_BraEdit, U_KetEdit, C_BraEdit, C_KetEdit;
   EditControl IndentEdit, MarkEdit;
   CheckControl ZenNoCheck;
   EditControl CelSepEdit;
   CheckControl TblAlgnCheck;
+  CheckControl MdTableCheck;
   CheckControl AltCheck, ImgSrcCheck;
   EditControl DefAltEdit, AltBraEdit, AltKetEdit;
   CheckControl LinkCheck, ExtLnkCheck, LinkCrCheck;
@@ -191,8 +192,10 @@ class MainWindowModel {
   // --- Start-up -----------------------------------------------------------------------------------
   struct CommandLine {
     Text outputFolder, outputName, settingsFile;
+    bool markdown = false;  // --markdown: the Markdown preset over the settings loaded
     std::optional<int> workers;  // -j
   };
+  static constexpr TextView kMarkdownSwitch = u"--markdown";
   // Reads the arguments into the input list and returns the switches.
   CommandLine ReadCommandLine(const StringList& args);
   // Whether a start whose inputs make a ready job runs it at once, without the window.

@@ -96,8 +96,9 @@ TEST(BlocksRobustness, StrayEndTagsLeaveTheStateUsable) {
     StringList out = Convert(Repeat(stray, 1000) + u"<center><p>x</p></center><ol><li>a</ol>", markdown, 10);
     StringList tail(out.end() - std::min<size_t>(out.size(), 4), out.end());
     if (markdown) {
-      // The stray list and quotation ends write blank lines; no quote mark or fence appears.
-      EXPECT_EQ(tail, (StringList{u"    x  ", u"", u"1. a", u""}));
+      // The stray list and quotation ends write blank lines; no quote mark or fence appears,
+      // and nothing is centred in Markdown.
+      EXPECT_EQ(tail, (StringList{u"x  ", u"", u"1. a", u""}));
       EXPECT_EQ(std::count(out.begin(), out.end(), u"```"), 0);
     } else {
       EXPECT_EQ(out, (StringList{u"", u"    x", u"", u"1. a"}));

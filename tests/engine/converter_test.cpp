@@ -107,6 +107,8 @@ Text RandomDocument(std::mt19937& rng) {
       u"<meta name=description content=d>", u"&amp;", u"&#55357;", u"&#99999999999;", u"&nbsp;", u"&",
       u"text", u"日本語", u" ", u"  ", u"\t", u"\n", u"\n\n\n", u"\r", u"\0", u"\xD800", u"< b", u"=\"",
       u"<section>", u"<nav>", u"<article>", u"<div class=ad>",
+      u"<code>", u"</code>", u"<kbd>", u"</tt>", u"<td colspan=3>", u"`", u"*", u"_", u"[", u"]", u"\\",
+      u"# ", u"- ", u"1. ", u"|", u"<em>", u"</em>",
   };
   std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<int> length(0, 400);
@@ -126,12 +128,18 @@ TEST(ConvertDocument, SurvivesMalformedDocuments) {
     cv.InsertLink = cv.UseAltStr = cv.AddImgSrc = round % 5 == 0;
     cv.InsHrSct = cv.InsHrNav = round % 7 == 0;
     cv.DelBlkCls = round % 6 == 0 ? u"ad;" : u"";
+    cv.MdTable = round % 2 == 1;
+    if (round % 9 == 0) cv.C_BraStr = cv.C_KetStr = u"`";
+    if (round % 9 == 3) cv.UlMarkStr = u"* ";
     cv.SourceLines = SplitLines(RandomDocument(rng));
     cv.ConvertDocument();
     StringList first = cv.OutLines;
+    // Code between Markdown fences keeps its empty lines as they are.
     int run = 0;
+    FenceTracker fences;
     for (const Text& line : first) {
-      run = line.empty() ? run + 1 : 0;
+      const bool code = cv.Markdown && fences.Next(line);
+      run = line.empty() && !code ? run + 1 : 0;
       ASSERT_LE(run, cv.BlankLnLimit) << "round " << round;
     }
     cv.OutLines.clear();

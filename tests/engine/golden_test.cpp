@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -157,6 +159,12 @@ TEST_P(Golden, ConvertsAsExpected) {
   ASSERT_TRUE(LoadDocument(cv, FromUtf8(document.string())));
   cv.ConvertDocument();
 
+  // QUILLET_UPDATE_GOLDEN=1 writes the outputs as the new expectations (read them over
+  // before committing them).
+  if (std::getenv("QUILLET_UPDATE_GOLDEN")) {
+    std::ofstream out(kGoldenDir / (name + ".expected.txt"), std::ios::binary);
+    for (const Text& line : cv.OutLines) out << ToUtf8(line) << "\n";
+  }
   const StringList expected = ReadUtf8Lines(kGoldenDir / (name + ".expected.txt"));
   ASSERT_FALSE(expected.empty());
   EXPECT_TRUE(cv.OutLines == expected) << name << ".html, - expected, + actual:\n"

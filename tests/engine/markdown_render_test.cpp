@@ -65,6 +65,19 @@ std::string Convert(const std::string& name, bool markdown) {
   cv.ConvertDocument();
   std::string text;
   for (const Text& line : cv.OutLines) {
+    // Markdown numbers list items in decimal, and the renderer numbers them its own way:
+    // the plain form's item numbers ("3.", "c.", "iv.") are no words of the document.
+    if (!markdown) {
+      const std::string plain = ToUtf8(line);
+      const size_t start = plain.find_first_not_of(' ');
+      const size_t dot = plain.find(". ", start == std::string::npos ? 0 : start);
+      const bool number = start != std::string::npos && dot != std::string::npos && dot > start &&
+                          dot - start <= 4 &&
+                          std::all_of(plain.begin() + long(start), plain.begin() + long(dot),
+                                      [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
+      text += (number ? plain.substr(dot + 2) : plain) + "\n";
+      continue;
+    }
     text += ToUtf8(line) + "\n";
     // A "<br>" line starts an HTML block, which takes the lines after it up to the next
     // empty line as raw HTML, unparsed; an empty line after it lets them be read as Markdown.

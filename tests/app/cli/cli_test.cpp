@@ -180,6 +180,23 @@ TEST_F(CliTest, MainSettingsFileIsReadAndNeverWritten) {
   EXPECT_EQ(testing::ReadFile(MainSettingsFile()), original);
 }
 
+// --markdown puts the Markdown preset over the settings loaded, the new settings included,
+// and leaves the settings file alone.
+TEST_F(CliTest, MarkdownSwitchAppliesThePresetOverTheSettingsLoaded) {
+  const std::string page = WriteWork(
+      "page.html", Html("<h2>T</h2><p><b>b</b> <code>c</code> <a href=\"x.html#s\">x</a></p>"
+                        "<table><tr><th>h<tr><td>d</table>",
+                        "<meta charset=\"UTF-8\">"));
+  const std::string settings = "[Option]\nOutCodePage=3\n[Convert]\nLineWidth=\"40\"\n";
+  dir_.Write("config/quillet/quillet.INI", settings);
+  const ProcessResult r = Quillet({"--markdown", "-O" + Work("out"), page});
+  EXPECT_EQ(r.ExitCode, kExitDone) << Describe(r);
+  // The preset's extension, the file's code page (UTF-8 with its byte-order mark).
+  EXPECT_EQ(ReadWork("out.md"), "\xEF\xBB\xBF## T\r\n\r\n&nbsp;\r\n\r\n**b** `c` [x](x.html#s)  \r\n\r\n"
+                                "| h |\r\n| --- |\r\n| d |\r\n\r\n");
+  EXPECT_EQ(testing::ReadFile(MainSettingsFile()), settings);
+}
+
 TEST_F(CliTest, JoinsSeveralInputsIntoOneFile) {
   const std::string a = WriteWork("a.html", Html("first"));
   const std::string b = WriteWork("b/b.html", Html("second"));

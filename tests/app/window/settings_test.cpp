@@ -67,6 +67,7 @@ std::string Describe(const ConvertSettings& s) {
   add("B", text(s.B_BraStr + u"|" + s.B_KetStr));
   add("I", text(s.I_BraStr + u"|" + s.I_KetStr));
   add("U", text(s.U_BraStr + u"|" + s.U_KetStr));
+  add("C", text(s.C_BraStr + u"|" + s.C_KetStr));
   add("IndentStr", text(s.IndentStr));
   add("UlMarkStr", text(s.UlMarkStr));
   add("ZenNumber", std::to_string(s.ZenNumber));
@@ -84,6 +85,7 @@ std::string Describe(const ConvertSettings& s) {
   add("InsHr", std::to_string(s.InsHrSct) + std::to_string(s.InsHrArt) + std::to_string(s.InsHrNav));
   add("DelBlk", text(s.DelBlkCls + u"|" + s.DelBlkId));
   add("Markdown", std::to_string(s.Markdown));
+  add("MdTable", std::to_string(s.MdTable));
   add("HeadText", text(s.HeadText));
   add("FootText", text(s.FootText));
   add("OutputCodePage", std::to_string(s.OutputCodePage));

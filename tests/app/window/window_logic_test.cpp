@@ -45,7 +45,8 @@ class WindowLogicTest : public testing::Test {
     for (const EditControl* e : {&model_.B_BraEdit, &model_.B_KetEdit, &model_.I_BraEdit, &model_.I_KetEdit,
                                  &model_.U_BraEdit, &model_.U_KetEdit, &model_.HrStrEdit, &model_.IndentEdit,
                                  &model_.MarkEdit, &model_.AltBraEdit, &model_.AltKetEdit, &model_.LnkBraEdit,
-                                 &model_.LnkKetEdit, &model_.InsLineStrEdit, &model_.FilExtEdit})
+                                 &model_.LnkKetEdit, &model_.InsLineStrEdit, &model_.FilExtEdit,
+                                 &model_.C_BraEdit, &model_.C_KetEdit})
       edits.push_back(e);
     return edits;
   }
@@ -70,7 +71,16 @@ TEST_F(WindowLogicTest, TickingMarkdownLoadsThePresetThatFitsEverywhere) {
   EXPECT_FALSE(model_.FrcCrCheck.checked || model_.ZenNoCheck.checked || model_.LinkCrCheck.checked ||
                model_.TblAlgnCheck.checked);
   EXPECT_TRUE(model_.AltCheck.checked && model_.ImgSrcCheck.checked && model_.LinkCheck.checked);
+  // Inline code, pipe tables and relative links.
+  EXPECT_EQ(model_.C_BraEdit.text, u"`");
+  EXPECT_EQ(model_.C_KetEdit.text, u"`");
+  EXPECT_TRUE(model_.MdTableCheck.checked);
+  EXPECT_FALSE(model_.ExtLnkCheck.checked);
   EXPECT_FALSE(AnyPink());
+  model_.C_KetEdit.text = u"'";
+  model_.MenuActionUpdate();
+  EXPECT_EQ(model_.C_KetEdit.background, Color::kWarningBackground);
+  model_.C_KetEdit.text = u"`";
 
   // Unticking restores only the extension.
   model_.MarkdownCheck.checked = false;
