@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/line_breaker.h"
 #include "engine/settings.h"
 #include "util/string_list.h"
 #include "util/text.h"
@@ -20,6 +21,7 @@ namespace quillet {
 
 class LineSource;
 class RuleList;
+struct ColumnTable;
 struct PipeTable;
 
 // UL/OL nesting levels that have their own counter and style. Deeper levels share the
@@ -88,6 +90,7 @@ struct RunState {
   std::array<int, kMaxListLevels + 1> ListCounters{};     // [level]: next number, -1 for UL
   std::array<char16_t, kMaxListLevels + 1> ListStyles{};  // [level]: numbering style of an OL
   Text LinkAddr;              // address written at the end of the open link
+  std::shared_ptr<ColumnTable> Columns;  // the table being noted for aligned columns
   bool AskedEarlierOutput = false;  // the result depends on Converter::EarlierOutput
 
   // Markdown mode only.
@@ -231,6 +234,10 @@ class Converter : public ConvertSettings {
   void HandleLineEnd();
   void FinishDocument(const RuleList* rules);
   void LimitBlankLines();
+  // Emits `line` broken at the line-break opportunities that fit LineWidth (FrcCrKinsoku).
+  void EmitWordWrapped(TextView line);
+
+  LineBreaker breaker_;  // opens ICU at the first line broken by words
   void LimitMarkdownBlankLines();
   // The marks of the open Markdown containers in front of `line`.
   Text ContainerPrefix(TextView line);

@@ -120,6 +120,16 @@ void CloseAllContainers(Converter& cv) {
   while (!cv.Run.Containers.empty()) PopContainer(cv);
 }
 
+int ContainerMarksWidth(const Converter& cv) {
+  int width = 0;
+  const size_t marked = MarkedContainers(cv);
+  for (size_t i = 0; i < marked; ++i) {
+    const MarkdownContainer& c = cv.Run.Containers[i];
+    width += IsQuote(c) ? 2 : DisplayWidth(c.mark);
+  }
+  return width;
+}
+
 bool HasPendingItemMark(const Converter& cv) {
   const size_t marked = MarkedContainers(cv);
   for (size_t i = 0; i < marked; ++i)

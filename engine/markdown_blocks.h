@@ -20,6 +20,9 @@ void CloseItemContainers(Converter& cv, int listLevel);
 void CloseAllContainers(Converter& cv);
 // Whether a list item's first line is still to be written (the next block starts on it).
 bool HasPendingItemMark(const Converter& cv);
+// Columns the marks of the open quotations and list items take in front of each line (a
+// quotation counted with its blank): the room a line broken by words leaves for them.
+int ContainerMarksWidth(const Converter& cv);
 
 // A code fence around PRE or XMP: the opening one before the code, the closing one after it,
 // both as long as needed to be longer than every run of backquotes inside the code.

@@ -15,6 +15,7 @@ struct NamedField {
 // Every setting by its name, as the settings file and the test fixtures write it.
 const NamedField kFields[] = {
     {u"LineWidth", &ConvertSettings::LineWidth},   {u"ForceCr", &ConvertSettings::ForceCr},
+    {u"FrcCrKinsoku", &ConvertSettings::FrcCrKinsoku},
     {u"BlankLnLimit", &ConvertSettings::BlankLnLimit},
     {u"NoPostHdr", &ConvertSettings::NoPostHdr},   {u"HrLineStr", &ConvertSettings::HrLineStr},
     {u"H1Str", &ConvertSettings::H1Str},           {u"H2Str", &ConvertSettings::H2Str},
@@ -26,6 +27,7 @@ const NamedField kFields[] = {
     {u"C_BraStr", &ConvertSettings::C_BraStr},     {u"C_KetStr", &ConvertSettings::C_KetStr},
     {u"IndentStr", &ConvertSettings::IndentStr},   {u"UlMarkStr", &ConvertSettings::UlMarkStr},
     {u"ZenNumber", &ConvertSettings::ZenNumber},   {u"CellSepStr", &ConvertSettings::CellSepStr},
+    {u"TableAlign", &ConvertSettings::TableAlign},
     {u"UseAltStr", &ConvertSettings::UseAltStr},   {u"AddImgSrc", &ConvertSettings::AddImgSrc},
     {u"DefAltStr", &ConvertSettings::DefAltStr},   {u"AltBraStr", &ConvertSettings::AltBraStr},
     {u"AltKetStr", &ConvertSettings::AltKetStr},   {u"InsertLink", &ConvertSettings::InsertLink},

@@ -12,6 +12,7 @@ namespace quillet {
 struct ConvertSettings {
   int LineWidth = 80;         // display columns; >= 1
   bool ForceCr = false;       // cut lines wider than LineWidth
+  bool FrcCrKinsoku = false;  // with ForceCr: break at word and Japanese line-break rules
   int BlankLnLimit = 5;       // longest run of empty lines kept; >= 0
   bool NoPostHdr = false;     // no blank line before the block after a heading
   Text HrLineStr = u"-";      // rule string of HR, fallback for InsLineStr
@@ -24,6 +25,7 @@ struct ConvertSettings {
   Text UlMarkStr = u"・";     // mark of an unnumbered list item
   bool ZenNumber = false;     // list numbers in full-width characters
   Text CellSepStr = u"\t";    // between table cells
+  bool TableAlign = false;    // plain text: pad table columns to their widest cell
   bool UseAltStr = false;     // write ALT texts of images
   bool AddImgSrc = false;     // write SRC addresses of images
   Text DefAltStr = u"画像";   // ALT text of an image without one

@@ -1,8 +1,10 @@
-// Tables are flattened: each row becomes one line whose cells are joined by CellSepStr; in
-// Markdown mode with MdTable they become pipe tables (pipe_table.cpp).
+// Tables are flattened: each row becomes one line whose cells are joined by CellSepStr;
+// with TableAlign the columns are then padded (column_table.cpp), and in Markdown mode with
+// MdTable they become pipe tables (pipe_table.cpp).
 #include <algorithm>
 #include <array>
 
+#include "engine/column_table.h"
 #include "engine/handlers.h"
 #include "engine/pipe_table.h"
 #include "engine/tags.h"
@@ -19,31 +21,33 @@ void HandleTable(Converter& cv, TextView, TextView) {
   cv.PushAlign(u"");
   ++cv.Run.TableDepth;
   cv.Run.SkipBlank = false;
+  if (cv.TableAlign && !cv.Markdown) StartColumns(cv);
   if (cv.Markdown && cv.MdTable) StartPipeTable(cv);
 }
 
 // A stray end tag must not drive the depth below zero: paragraphs would then take the
 // document for a table and lose their alignment for good.
 void HandleTableEnd(Converter& cv, TextView, TextView) {
-  cv.FlushLine();
+  FlushTableLine(cv);
+  FinishColumns(cv);
   FinishPipeTable(cv);
   cv.PopAlign();
   cv.Run.TableDepth = std::max(0, cv.Run.TableDepth - 1);
 }
 
 void HandleCaption(Converter& cv, TextView, TextView) {
-  cv.FlushLine();
+  FlushTableLine(cv);
   PipeCaption(cv);
 }
 
 void HandleRowEnd(Converter& cv, TextView, TextView) {
-  cv.FlushLine();
+  FlushTableLine(cv);
   PipeRowEnd(cv);
 }
 
 void HandleRow(Converter& cv, TextView, TextView) {
   cv.Run.RowStart = true;
-  cv.FlushLine();
+  FlushTableLine(cv);
   PipeRowStart(cv);
 }
 
@@ -57,11 +61,13 @@ void HandleCell(Converter& cv, TextView token, TextView name) {
       return;
     }
   }
+  const size_t before = cv.LineBuf.size();
   if (cv.Run.RowStart) {
     cv.Run.RowStart = false;
   } else if (!cv.LineBuf.empty()) {
     cv.LineBuf += cv.CellSepStr;
   }
+  if (cv.Run.Columns) NoteCell(cv, before);
 }
 
 constexpr std::array kTableHandlers{

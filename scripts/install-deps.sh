@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
   libcurl4-openssl-dev
+  # ICU: headers for the line iterator that breaks lines by words (opened at run time).
+  libicu-dev
   # Markdown rendered as a reader sees it (tests and bench/markdown_fidelity.py): CommonMark,
   # GitHub Flavored Markdown's tables, and pages read as a browser reads them.
   cmark cmark-gfm python3-html5lib

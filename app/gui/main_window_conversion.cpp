@@ -53,6 +53,7 @@ QWidget* MainWindow::BuildConversionTab() {
   auto* lineWidth = new NumberBoxWidget(QStringLiteral("LnWidEdit"), QStringLiteral("LnWidUpDown"), lines);
   auto* blankLimit = new NumberBoxWidget(QStringLiteral("BlkLmtEdit"), QStringLiteral("BlkLmtUpDown"), lines);
   auto* forceCr = NewCheck(lines, "FrcCrCheck", QStringLiteral("桁数で改行"));
+  auto* kinsoku = NewCheck(lines, "KinsokuCheck", QStringLiteral("禁則処理と単語単位の折り返し"));
   auto* postHeading = NewCheck(lines, "PstHdrCheck", QString());
   auto* postHeadingLabel = NewCheckLabel(lines, "PstHdrLabel", QStringLiteral("見出し後を空けない"), postHeading);
   linesGrid->addWidget(NewLabel(lines, QStringLiteral("桁数"), lineWidth->Edit()), 0, 0);
@@ -66,6 +67,7 @@ QWidget* MainWindow::BuildConversionTab() {
   postRow->addWidget(postHeadingLabel);
   postRow->addStretch();
   linesGrid->addLayout(postRow, 2, 0, 1, 3);
+  linesGrid->addWidget(kinsoku, 3, 0, 1, 3);
   rowA->addWidget(lines);
 
   auto* headings = NewGroup(tab, "GrpHeading", QStringLiteral("見出し(&H)"));
@@ -138,10 +140,18 @@ QWidget* MainWindow::BuildConversionTab() {
   QLineEdit* cellSep = MarkEdit(tables, "CelSepEdit");
   tableGrid->addWidget(NewLabel(tables, QStringLiteral("セル区切り"), cellSep), 0, 0);
   tableGrid->addWidget(cellSep, 0, 1);
+  auto* tableAlign = NewCheck(tables, "TblAlgnCheck", QString());
+  auto* tableAlignLabel = NewCheckLabel(tables, "TblAlgnLabel", QStringLiteral("列を揃える"), tableAlign);
+  auto* alignRow = new QHBoxLayout;
+  alignRow->setSpacing(2);
+  alignRow->addWidget(tableAlign);
+  alignRow->addWidget(tableAlignLabel);
+  alignRow->addStretch();
+  tableGrid->addLayout(alignRow, 1, 0, 1, 2);
   auto* mdTable = NewCheck(tables, "MdTableCheck", QStringLiteral("表をMarkdownの表にする"));
   mdTable->setToolTip(QStringLiteral("Markdown 記法のとき、表を GFM のパイプテーブルにします"));
-  tableGrid->addWidget(mdTable, 1, 0, 1, 2);
-  tableGrid->setRowStretch(2, 1);
+  tableGrid->addWidget(mdTable, 2, 0, 1, 2);
+  tableGrid->setRowStretch(3, 1);
   rowC->addWidget(tables);
 
   auto* images = NewGroup(tab, "GrpImage", QStringLiteral("画像(&I)"));
@@ -233,12 +243,14 @@ QWidget* MainWindow::BuildConversionTab() {
   connect(blankLimit, &NumberBoxWidget::left, this,
           [this, blankLimit] { NumberEditExit(model_.BlkLmtEdit, blankLimit->Edit()); });
   binder_.Check(model_.FrcCrCheck, forceCr);
+  binder_.Check(model_.KinsokuCheck, kinsoku);
   binder_.Check(model_.PstHdrCheck, postHeading, {}, postHeadingLabel);
   binder_.Edit(model_.HrStrEdit, hrEdit);
   binder_.Edit(model_.IndentEdit, indent);
   binder_.Edit(model_.MarkEdit, mark);
   binder_.Check(model_.ZenNoCheck, zenNo, {}, zenNoLabel);
   binder_.Edit(model_.CelSepEdit, cellSep);
+  binder_.Check(model_.TblAlgnCheck, tableAlign, {}, tableAlignLabel);
   binder_.Check(model_.MdTableCheck, mdTable);
   binder_.Check(model_.AltCheck, alt);
   binder_.Edit(model_.DefAltEdit, defAlt);

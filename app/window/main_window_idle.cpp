@@ -37,6 +37,7 @@ void MainWindowModel::MenuActionUpdate() {
   AltBraEdit.enabled = AltKetEdit.enabled = AltCheck.checked || ImgSrcCheck.checked;
   ExtLnkCheck.enabled = LnkBraEdit.enabled = LnkKetEdit.enabled = LinkCheck.checked;
   LinkCrCheck.enabled = LinkCheck.checked;
+  KinsokuCheck.enabled = FrcCrCheck.checked;
 
   const bool md = MarkdownCheck.checked;
   const FitRule rules[] = {
@@ -64,7 +65,7 @@ void MainWindowModel::MenuActionUpdate() {
       {InsLineStrEdit, u"-\t_\t*", false},
   };
   for (const FitRule& rule : rules) rule.edit.background = MarkdownFits(md, rule.edit.text, rule.allowed, rule.ignoreCase);
-  for (CheckControl* check : {&PstHdrCheck, &ZenNoCheck, &LinkCrCheck})
+  for (CheckControl* check : {&PstHdrCheck, &ZenNoCheck, &LinkCrCheck, &TblAlgnCheck})
     check->labelColor = md && check->checked ? Color::kRed : Color::kWindowText;
   FilExtEdit.background = !md && IsMd(FilExtEdit.text) ? Color::kWarningBackground : Color::kWindow;
 }
@@ -97,6 +98,7 @@ void MainWindowModel::MarkdownCheckClick() {
   }
   for (const PresetText& preset : kPreset) (this->*preset.edit).text = preset.value;
   ZenNoCheck.checked = false;
+  TblAlgnCheck.checked = false;  // Markdown writes its own tables
   AltCheck.checked = ImgSrcCheck.checked = LinkCheck.checked = true;
   LinkCrCheck.checked = false;
   // Relative and fragment links are links of the document too; tables become pipe tables.

@@ -45,6 +45,7 @@ class MainWindowModel {
   EditControl LnWidEdit;
   UpDownControl LnWidUpDown;
   CheckControl FrcCrCheck;
+  CheckControl KinsokuCheck;  // needs FrcCrCheck
   EditControl BlkLmtEdit;
   UpDownControl BlkLmtUpDown;
   CheckControl PstHdrCheck;
@@ -54,6 +55,7 @@ class MainWindowModel {
   EditControl IndentEdit, MarkEdit;
   CheckControl ZenNoCheck;
   EditControl CelSepEdit;
+  CheckControl TblAlgnCheck;
   CheckControl MdTableCheck;
   CheckControl AltCheck, ImgSrcCheck;
   EditControl DefAltEdit, AltBraEdit, AltKetEdit;

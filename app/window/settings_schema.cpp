@@ -78,6 +78,7 @@ constexpr SettingDef kSchema[] = {
     // Convert
     Number(kConvertSection, u"LineWidth", u"80", QUILLET_CONTROL(LnWidEdit), QUILLET_UPDOWN(LnWidUpDown)),
     InConvert(kFlag, u"ForceCr", u"0", QUILLET_CONTROL(FrcCrCheck)),
+    InConvert(kFlag, u"FrcCrKinsoku", u"0", QUILLET_CONTROL(KinsokuCheck)),
     Number(kConvertSection, u"BlankLnLimit", u"5", QUILLET_CONTROL(BlkLmtEdit), QUILLET_UPDOWN(BlkLmtUpDown)),
     InConvert(kFlag, u"NoPostHdr", u"0", QUILLET_CONTROL(PstHdrCheck)),
     InConvert(kText, u"HrLineStr", u"─", QUILLET_CONTROL(HrStrEdit)),
@@ -99,6 +100,7 @@ constexpr SettingDef kSchema[] = {
     InConvert(kEscapedText, u"UlMarkStr", u"・", QUILLET_CONTROL(MarkEdit)),
     InConvert(kFlag, u"ZenNumber", u"0", QUILLET_CONTROL(ZenNoCheck)),
     InConvert(kEscapedText, u"CellSepStr", u"\\t", QUILLET_CONTROL(CelSepEdit)),
+    InConvert(kFlag, u"TableAlign", u"0", QUILLET_CONTROL(TblAlgnCheck)),
     InConvert(kFlag, u"MdTable", u"0", QUILLET_CONTROL(MdTableCheck)),
     InConvert(kFlag, u"UseAltStr", u"0", QUILLET_CONTROL(AltCheck)),
     InConvert(kFlag, u"AddImgSrc", u"0", QUILLET_CONTROL(ImgSrcCheck)),

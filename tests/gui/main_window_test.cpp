@@ -91,6 +91,11 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(f.Find<QCheckBox>("LinkCheck"), Qt::LeftButton);
     QVERIFY(f.Find<QCheckBox>("ExtLnkCheck")->isEnabled());
     QVERIFY(f.Find<QLineEdit>("LnkKetEdit")->isEnabled());
+    QVERIFY(!f.Find<QCheckBox>("KinsokuCheck")->isEnabled());
+    QTest::mouseClick(f.Find<QCheckBox>("FrcCrCheck"), Qt::LeftButton);
+    QVERIFY(f.Find<QCheckBox>("KinsokuCheck")->isEnabled());
+    QTest::mouseClick(f.Find<QCheckBox>("FrcCrCheck"), Qt::LeftButton);
+    QVERIFY(!f.Find<QCheckBox>("KinsokuCheck")->isEnabled());
   }
 
   void NumberBoxWarnsWhenLeftOutOfRange() {

@@ -54,6 +54,7 @@ class WindowLogicTest : public testing::Test {
 
 TEST_F(WindowLogicTest, TickingMarkdownLoadsThePresetThatFitsEverywhere) {
   model_.FrcCrCheck.checked = model_.ZenNoCheck.checked = model_.LinkCrCheck.checked = true;
+  model_.TblAlgnCheck.checked = true;
   model_.LnWidEdit.text = u"72";
   model_.MarkdownCheck.checked = true;
   model_.MarkdownCheckClick();
@@ -67,7 +68,8 @@ TEST_F(WindowLogicTest, TickingMarkdownLoadsThePresetThatFitsEverywhere) {
   EXPECT_EQ(model_.IndentEdit.text, u"\\s\\s\\s\\s");
   EXPECT_EQ(model_.FilExtEdit.text, u"md");
   EXPECT_EQ(model_.LnWidEdit.text, u"72");  // not part of the preset
-  EXPECT_FALSE(model_.FrcCrCheck.checked || model_.ZenNoCheck.checked || model_.LinkCrCheck.checked);
+  EXPECT_FALSE(model_.FrcCrCheck.checked || model_.ZenNoCheck.checked || model_.LinkCrCheck.checked ||
+               model_.TblAlgnCheck.checked);
   EXPECT_TRUE(model_.AltCheck.checked && model_.ImgSrcCheck.checked && model_.LinkCheck.checked);
   // Inline code, pipe tables and relative links.
   EXPECT_EQ(model_.C_BraEdit.text, u"`");
@@ -141,19 +143,20 @@ TEST_F(WindowLogicTest, LabelsAndExtensionColoursFollowMarkdown) {
 
 TEST_F(WindowLogicTest, IdleEnablingFollowsTheChecks) {
   struct Case {
-    bool alt, imgSrc, link;
+    bool alt, imgSrc, link, forceCr;
     bool defAlt, altBrackets, linkControls;
   };
   const Case cases[] = {
-      {false, false, false, false, false, false},
-      {true, false, false, true, true, false},
-      {false, true, false, false, true, false},
-      {false, false, true, false, false, true},
+      {false, false, false, false, false, false, false},
+      {true, false, false, true, true, true, false},
+      {false, true, false, false, false, true, false},
+      {false, false, true, true, false, false, true},
   };
   for (const Case& c : cases) {
     model_.AltCheck.checked = c.alt;
     model_.ImgSrcCheck.checked = c.imgSrc;
     model_.LinkCheck.checked = c.link;
+    model_.FrcCrCheck.checked = c.forceCr;
     model_.EndSoundEdit.text = c.link ? u"bell.wav" : u"";
     model_.IdleUpdate();
     EXPECT_EQ(model_.DefAltEdit.enabled, c.defAlt);
@@ -162,6 +165,7 @@ TEST_F(WindowLogicTest, IdleEnablingFollowsTheChecks) {
                   model_.LinkCrCheck.enabled,
               c.linkControls);
     EXPECT_EQ(model_.PlaySoundAction.enabled, c.link);
+    EXPECT_EQ(model_.KinsokuCheck.enabled, c.forceCr);  // word wrapping refines the forced breaks
   }
   EXPECT_FALSE(model_.SaveIniAction.enabled);
   model_.CurrentSettingsFile = u"/tmp/a.ini";
