@@ -189,6 +189,8 @@ class Converter : public ConvertSettings {
   // Ends the open Markdown code span (Run.CodeStart) with a run of backquotes longer than
   // any inside it, and lengthens its opening run to match.
   void CloseCodeSpan();
+  // Whether the open code span's opening mark still stands in LineBuf where it was written.
+  bool CodeSpanMarkStands() const;
   // Appends an empty line to OutLines (the blank lines handlers write between blocks). In
   // Markdown mode none is written where the next block starts a list item's first line, or
   // inside a table cell gathered for a pipe table.

@@ -31,6 +31,10 @@ void AppendHtmlText(Text& out, TextView text) {
 
 bool Converter::WriteCodeHtmlTag(TextView tag) {
   if (!Markdown || InPre || InXmp || (Run.CodeStart == Text::npos && !Run.CodeHtml)) return false;
+  if (!Run.CodeHtml && !CodeSpanMarkStands()) {
+    Run.CodeStart = Text::npos;  // the span went with its line: the tag is an ordinary one
+    return false;
+  }
   if (!Run.CodeHtml) {
     const bool marksOpen = HasOpenMarks();
     const Text code = LineBuf.substr(Run.CodeStart + C_BraStr.size());
@@ -100,6 +104,13 @@ void Converter::SeparateMarkdownMarks(char16_t next, bool text) {
   ShiftOpenMarks(at);
 }
 
+// A line emptied while the span was open (text in HEAD) took its opening mark with it.
+bool Converter::CodeSpanMarkStands() const {
+  const size_t start = Run.CodeStart;
+  return start <= LineBuf.size() && LineBuf.size() - start >= C_BraStr.size() &&
+         TextView(LineBuf).substr(start, C_BraStr.size()) == C_BraStr;
+}
+
 void Converter::CloseCodeSpan() {
   if (Run.CodeHtml) {
     if (Run.LinkHtml) LineBuf += u"</a>";
@@ -107,13 +118,11 @@ void Converter::CloseCodeSpan() {
     Run.CodeHtml = Run.LinkHtml = false;
     return;
   }
+  const bool markStands = CodeSpanMarkStands();
   const size_t start = Run.CodeStart;
   Run.CodeStart = Text::npos;
   const size_t markLength = C_BraStr.size();
-  // A line emptied while the span was open (text in HEAD) took its opening mark with it.
-  if (start > LineBuf.size() || LineBuf.size() - start < markLength ||
-      TextView(LineBuf).substr(start, markLength) != C_BraStr)
-    return;
+  if (!markStands) return;
   const TextView code = TextView(LineBuf).substr(start + markLength);
   if (IsBlank(code)) {  // an empty span would stand as literal backquotes
     const bool marksOpen = HasOpenMarks();
