@@ -24,7 +24,9 @@ export PATH="$build:$work/bin:$PATH"
 unset DISPLAY WAYLAND_DISPLAY
 
 # ssh [OPTIONS] HOST [OPTIONS] [--] COMMAND...: the command runs on this machine, in the home
-# folder of HOST, through a shell as ssh runs it.
+# folder of HOST, through the login shell as sshd runs it, with SHELL and HOME set as sshd sets
+# them (parallel's remote wrapper starts the command through $SHELL; the test's own
+# environment, a CI runner's for one, need not have it).
 cat >bin/ssh-stand-in <<'EOF'
 #!/bin/sh
 host=
@@ -36,7 +38,9 @@ while [ $# -gt 0 ]; do
     *) if [ -z "$host" ]; then host=$1; shift; else break; fi ;;
   esac
 done
-mkdir -p "$REMOTES/$host" && cd "$REMOTES/$host" && HOME=$PWD exec /bin/sh -c "$*"
+shell=$(getent passwd "$(id -u)" | cut -d: -f7)
+[ -x "$shell" ] || shell=/bin/sh
+mkdir -p "$REMOTES/$host" && cd "$REMOTES/$host" && HOME=$PWD SHELL=$shell exec "$shell" -c "$*"
 EOF
 chmod +x bin/ssh-stand-in
 export PARALLEL_SSH="$work/bin/ssh-stand-in" REMOTES="$work/remotes"
@@ -69,6 +73,7 @@ fi
 failures=0
 for block in "${blocks[@]}"; do
   rm -rf text expected
+  block_failed=0
   if ! bash -e "$block" >"$block.out" 2>&1; then
     echo "FAIL: $block ended with an error:" >&2
     cat "$block" "$block.out" >&2
@@ -86,12 +91,18 @@ for block in "${blocks[@]}"; do
     if [ ! -s "$want" ] || ! cmp -s "$text" "$want"; then
       echo "FAIL: $block: $text differs from the program's own output for $page" >&2
       failures=$((failures + 1))
+      block_failed=1
     fi
   done
   extra=$(find text -type f | wc -l)
   if [ "$extra" -ne "${#pages[@]}" ]; then
     echo "FAIL: $block wrote $extra files for ${#pages[@]} pages" >&2
     failures=$((failures + 1))
+    block_failed=1
+  fi
+  if [ "$block_failed" -ne 0 ]; then
+    echo "what $block printed (it ended with status 0):" >&2
+    tail -40 "$block.out" | sed 's/^/  /' >&2
   fi
   echo "ok: $(grep -v '^#' "$block" | tr -d '\\' | tr -s ' \n' ' ')"
 done
