@@ -87,6 +87,23 @@ std::string EncodeText(std::u16string_view text, int codePage) {
   return bytes;
 }
 
+std::u16string CodePageName(int codePage) {
+  struct Named {
+    int codePage;
+    std::u16string_view name;
+  };
+  static constexpr Named kNames[] = {
+      {932, u"Shift_JIS"},   {20932, u"EUC-JP"},   {50220, u"ISO-2022-JP"},  {65001, u"UTF-8"},
+      {65000, u"UTF-7"},     {1200, u"UTF-16LE"},  {1201, u"UTF-16BE"},      {1252, u"Windows-1252"},
+      {20127, u"US-ASCII"},
+  };
+  for (const Named& named : kNames)
+    if (named.codePage == codePage) return std::u16string(named.name);
+  std::u16string number;
+  for (char c : std::to_string(codePage)) number += char16_t(c);
+  return number;
+}
+
 bool IsOutputCodePage(int codePage) {
   switch (codePage) {
     case 932:

@@ -27,6 +27,10 @@ std::u16string DecodeDefault(std::string_view bytes);
 // writes U+FFFD).
 std::string EncodeText(std::u16string_view text, int codePage);
 
+// The name a reader knows a code page by ("Shift_JIS", "EUC-JP", "UTF-8", ...); the number
+// itself for one without a name here.
+std::u16string CodePageName(int codePage);
+
 // True for the code pages EncodeText can write.
 bool IsOutputCodePage(int codePage);
 

@@ -122,6 +122,9 @@ class Converter : public ConvertSettings {
   Text SiteRoot;
   Text UrlScheme;
   Text BaseUrl;
+  // The code page the document was decoded in (a byte-order mark's, META's or the
+  // detector's); 0 before a document is loaded.
+  int SourceCodePage = 0;
   Text LastError;
 
   // Output. The converter only appends to OutLines; emptying it is the job's decision.

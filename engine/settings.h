@@ -49,6 +49,8 @@ struct ConvertSettings {
   // The temporary file downloads go through; empty: AppDir + "/$$~DOWLD.tmp". Every thread
   // of a job, and every run beside others, is given a file of its own.
   Text DownloadFile;
+
+  bool operator==(const ConvertSettings&) const = default;
 };
 
 // The values a fresh installation converts with (what the window shows without an INI entry),

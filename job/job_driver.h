@@ -24,6 +24,8 @@ struct JobNaming {
   bool TitleToName = false;
   bool AddSerialNo = false;
   TitleNameOptions Title;
+
+  bool operator==(const JobNaming&) const = default;
 };
 
 // What a job reads from the window's controls when it starts.
@@ -40,6 +42,8 @@ struct JobSettings {
   // cores. Never more than the documents; with 1 every document is read and converted on the
   // job's own thread.
   int workers = 0;
+
+  bool operator==(const JobSettings&) const = default;
 };
 
 // The window side of a job.

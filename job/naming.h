@@ -16,6 +16,8 @@ struct TitleNameOptions {
   bool TitCvExChCheck = false;  // full-width look-alikes instead of removing unsafe characters
   bool TitCvSpcCheck = false;   // blanks and ideographic spaces become "_"
   Text TitLmtEdit = u"40";      // largest length in UTF-16 code units; 8 when not a number
+
+  bool operator==(const TitleNameOptions&) const = default;
 };
 
 // Output destinations, as stored under `Destination`.

@@ -136,6 +136,14 @@ bool EncodeLines(const StringList& lines, int codePage, Put put) {
 
 }  // namespace
 
+StringList AsWritten(const StringList& lines, int outputCodePage) {
+  const int codePage = OutputEncoding(outputCodePage);
+  StringList read;
+  read.reserve(lines.size());
+  for (const Text& line : lines) read.push_back(DecodeBytes(EncodeText(line, codePage), codePage));
+  return read;
+}
+
 Text ClipboardText(const StringList& lines) {
   size_t size = 0;
   for (const Text& line : lines) size += line.size() + kLineBreak.size();

@@ -43,6 +43,10 @@ class PendingOutput {
   std::string temporary_;  // empty once placed or when it could not be written
 };
 
+// The lines as a reader of the file WriteOutput writes in `outputCodePage` sees them again:
+// the characters the code page lacks as their stand-ins or "?".
+StringList AsWritten(const StringList& lines, int outputCodePage);
+
 // The lines joined with CR LF, with one CR LF after the last line.
 Text ClipboardText(const StringList& lines);
 

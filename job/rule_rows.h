@@ -12,6 +12,8 @@ namespace quillet {
 struct RuleRow {
   Text Row;
   bool Ticked = false;
+
+  bool operator==(const RuleRow&) const = default;
 };
 
 // The ticked rows in order; a regular-expression rule whose pattern does not compile (or is

@@ -100,22 +100,34 @@ Text DownloadErrorText(DownloadStatus status) {
   return {};
 }
 
-// Downloads SourceUrl and returns the body; on failure an empty body and the reason in
-// LastError. A body that could not be fetched completely is discarded.
-FileBytes Download(Converter& cv) {
+// The fields a document from `url` resolves its links with, and its time.
+void SetAddressFields(Converter& cv, TextView url, TextView time) {
+  cv.SourceUrl = Text(url);
   cv.SiteRoot = SiteRootOf(cv.SourceUrl);
   cv.UrlScheme = UrlSchemeOf(cv.SiteRoot);
   cv.BaseUrl = BaseUrlOf(cv.SourceUrl);
-  const std::string tempPath = ToUtf8(DownloadFilePath(cv));
-  const DownloadStatus status =
-      DownloadToFile(ToUtf8(cv.SourceUrl), tempPath, LoaderDownloadOptions());
   cv.SourcePath.clear();
-  cv.SourceTime = FormatNow();
-  cv.LastError = DownloadErrorText(status);
+  cv.SourceTime = Text(time);
+}
+
+// Downloads `url` through the settings' download file and returns the body; on failure an
+// empty body and the reason in `error`. A body that could not be fetched completely is
+// discarded.
+FileBytes Fetch(const ConvertSettings& settings, TextView url, const DownloadOptions& options, Text& error) {
+  const std::string tempPath = ToUtf8(DownloadFilePath(settings));
+  const DownloadStatus status = DownloadToFile(ToUtf8(url), tempPath, options);
+  error = DownloadErrorText(status);
   // Without a connection or a session the file was never created.
   if (status == DownloadStatus::kNotConnected || status == DownloadStatus::kNoSession) return {};
   const TempFileRemover remover(tempPath);
   return status == DownloadStatus::kDone ? FileBytes::Read(tempPath) : FileBytes();
+}
+
+// Downloads SourceUrl and returns the body; on failure an empty body and the reason in
+// LastError.
+FileBytes Download(Converter& cv) {
+  SetAddressFields(cv, Text(cv.SourceUrl), FormatNow());
+  return Fetch(cv, cv.SourceUrl, LoaderDownloadOptions(), cv.LastError);
 }
 
 // The charset a META element on this line declares: its CHARSET attribute, or the value
@@ -194,7 +206,16 @@ int DocumentCodePage(std::string_view bytes) {
   return codePage == 0 ? kDefaultCodePage : codePage;
 }
 
+// The code page the bytes are read in: the one a byte-order mark names, else `codePage`.
+int MarkedCodePage(std::string_view bytes, int codePage) {
+  if (!StartsWithByteOrderMark(bytes)) return codePage;
+  if (bytes.starts_with("\xFF\xFE")) return 1200;
+  if (bytes.starts_with("\xFE\xFF")) return 1201;
+  return 65001;
+}
+
 void ClearSource(Converter& cv) {
+  cv.SourceCodePage = 0;
   cv.SourceLines.clear();
   cv.SourceStream.reset();
   cv.LastError.clear();
@@ -216,6 +237,7 @@ bool DecodeSource(Converter& cv, std::string_view bytes, FileBytes* file = nullp
   // alone gives none).
   if (DecodeLines(bytes.substr(0, 8), kDefaultCodePage).empty()) return false;
   const int codePage = DocumentCodePage(bytes);
+  cv.SourceCodePage = MarkedCodePage(bytes, codePage);
   if (!file) {
     cv.SourceLines = DecodeLines(bytes, codePage);
   } else if (decoding == LineDecoding::kWhileConverting && bytes.size() >= kDecodedWhileConvertingFrom) {
@@ -286,6 +308,34 @@ bool LoadDocument(Converter& cv, TextView item, LineDecoding decoding) {
     cv.SourceTime = FileTimeText(item);
   }
   return DecodeSource(cv, bytes.View(), &bytes, decoding);
+}
+
+Text ItemAddress(TextView item) {
+  switch (ClassifyItem(item)) {
+    case ItemKind::kAddress: return PercentEncodeUrl(item);
+    case ItemKind::kShortcut:
+      if (!PathExists(item)) return {};
+      return ShortcutUrl(DecodeLines(FileBytes::Read(ToUtf8(item)).View(), kDefaultCodePage));
+    case ItemKind::kLocalFile: break;
+  }
+  return {};
+}
+
+DownloadedDocument DownloadDocument(const ConvertSettings& settings, TextView address,
+                                    const DownloadOptions& options) {
+  DownloadedDocument document;
+  document.url = Text(address);
+  document.time = FormatNow();
+  const FileBytes body = Fetch(settings, address, options, document.error);
+  document.bytes = std::string(body.View());
+  return document;
+}
+
+bool LoadDownloadedDocument(Converter& cv, const DownloadedDocument& document) {
+  ClearSource(cv);
+  SetAddressFields(cv, document.url, document.time);
+  cv.LastError = document.error;
+  return DecodeSource(cv, document.bytes);
 }
 
 bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes) {

@@ -2,9 +2,11 @@
 // converter's SourceLines, with its character set found from META or the bytes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/converter.h"
+#include "load/download.h"
 
 namespace quillet {
 
@@ -23,6 +25,30 @@ bool LoadDocument(Converter& cv, TextView item, LineDecoding decoding = LineDeco
 // found as for a file, it has no source path and no address (so no local link is rewritten
 // and $FNAME is empty), and its time is the time of loading. True when it gives a line.
 bool LoadDocumentFromBytes(Converter& cv, std::string_view bytes);
+
+// An address's document as it was downloaded, for a caller that converts it more than once
+// without fetching it again (the window's preview).
+struct DownloadedDocument {
+  Text url;           // the address, percent-encoded as it was fetched
+  std::string bytes;  // the body; empty when it could not be fetched
+  Text time;          // when it was fetched
+  Text error;         // why it could not be fetched, as LoadDocument reports it
+};
+
+// The address LoadDocument downloads an item from: the item itself when it is an http or
+// https address, the URL= line of an Internet shortcut; empty for any other item (and for a
+// shortcut that is missing).
+Text ItemAddress(TextView item);
+
+// Downloads `address` (an ItemAddress) as LoadDocument does, through the download file of
+// `settings`, which is removed afterwards. Throws what LoadDocument throws.
+DownloadedDocument DownloadDocument(const ConvertSettings& settings, TextView address,
+                                    const DownloadOptions& options);
+
+// Loads a downloaded document as LoadDocument loads its address: links resolve against the
+// address, its time is the time it was fetched. False, with the reason in LastError, when it
+// gives no line.
+bool LoadDownloadedDocument(Converter& cv, const DownloadedDocument& document);
 
 // The temporary file a download with these settings goes through: DownloadFile, or when that
 // is empty "$$~DOWLD.tmp" in AppDir.

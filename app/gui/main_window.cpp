@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,11 +27,13 @@
 #include "app/gui/app_icon.h"
 #include "app/gui/dialogs.h"
 #include "app/gui/input_list_widget.h"
+#include "app/gui/preview_pane.h"
 #include "app/gui/qt_platform.h"
 #include "app/gui/rule_list_widget.h"
 #include "app/window/settings_schema.h"
 #include "app/window/window_layout.h"
 #include "job/messages.h"
+#include "job/preview_worker.h"
 #include "util/utf.h"
 
 namespace quillet::gui {
@@ -107,7 +110,9 @@ MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
   // hides (switching the display mode): the layout follows the client area.
   central_->installEventFilter(this);
 
-  auto* pages = new PageControl(central_);
+  splitter_ = new QSplitter(Qt::Horizontal, central_);
+  splitter_->setObjectName(QStringLiteral("PreviewSplitter"));
+  auto* pages = new PageControl(splitter_);
   pages_ = pages;
   pages_->setObjectName(QStringLiteral("PageControl1"));
   pages_->addTab(BuildInputOutputTab(), QStringLiteral("入出力"));
@@ -121,6 +126,9 @@ MainWindow::MainWindow(MainWindowModel& model, QtPlatform& platform)
     pages_->widget(i)->setAccessibleName(pages_->tabText(i));
   }
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+  splitter_->addWidget(pages_);
+  pages_->installEventFilter(this);  // the panel of the small buttons follows the tabs' width
+  BuildPreview();
   binder_.State(model_.PageControl1, pages_);
 
   buttonPanel_ = new QWidget(central_);
@@ -213,6 +221,7 @@ void MainWindow::Refresh() {
   compactBtn_->setToolTip(ToQ(face.hint));
   compactBtn_->setAccessibleName(ToQ(face.hint));
   refreshing_ = false;
+  SchedulePreview();
 }
 
 void MainWindow::PushInputList() {
@@ -361,6 +370,7 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (model_.Unattended) return event->accept();
   try {
+    NotePreviewSizes();
     SaveGeometry();
     model_.SaveWindowState();
   } catch (const std::exception& error) {

@@ -5,8 +5,10 @@
 
 #include <QMainWindow>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/gui/binder.h"
 #include "app/window/main_window_model.h"
@@ -18,12 +20,19 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolButton;
+
+namespace quillet {
+class PreviewWorker;
+}
 
 namespace quillet::gui {
 
 class InputListWidget;
+class PreviewPane;
 class RuleListWidget;
 class QtPlatform;
 struct DroppedItems;
@@ -58,6 +67,10 @@ class MainWindow : public QMainWindow {
   void PageControl1Change(int index);
   void ShowHelp(int context);
   void ConvertActionExecute();
+  // Shows or hides the preview pane, widening or narrowing the window by its width.
+  void PreviewActionExecute();
+  PreviewPane* Preview() const { return preview_; }
+  QAction* PreviewAction() const { return previewAction_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -104,8 +117,18 @@ class MainWindow : public QMainWindow {
   void ShowStatusText(const QString& text);
   void SetStatusLabel(const QString& text);
 
+  // The preview (main_window_preview.cpp): built hidden, its worker started at the first
+  // showing; a change of what it depends on asks for a new one after a short pause.
+  void BuildPreview();
+  void SchedulePreview();
+  void StartPreview();
+  void PreviewDelivered(std::uint64_t generation, const std::shared_ptr<const PreviewResult>& result);
+  void ReloadPreview();
+  void NotePreviewSizes();
+
   // Display modes and geometry.
   void ApplyLayout();
+  void PlacePanel();
   void PlaceListButtons();
   void SetMinimumSizeOfMode();
   void KeepOnScreen();
@@ -123,7 +146,16 @@ class MainWindow : public QMainWindow {
   int helpContext_ = 4;  // the page F1 opens: the shown tab's
 
   QWidget* central_ = nullptr;
+  QSplitter* splitter_ = nullptr;  // the tabs and the preview side by side
   QTabWidget* pages_ = nullptr;
+  PreviewPane* preview_ = nullptr;
+  QAction* previewAction_ = nullptr;
+  QTimer* previewPause_ = nullptr;   // the pause after a change before the preview is asked for
+  QTimer* previewBusy_ = nullptr;    // shows the busy indication of a slow preview
+  std::unique_ptr<PreviewWorker> previewWorker_;
+  std::optional<PreviewRequest> previewWanted_;  // what the preview is to show
+  std::optional<PreviewRequest> previewAsked_;   // what was last asked of the worker
+  std::uint64_t previewGeneration_ = 0;          // of that request
   QWidget* buttonPanel_ = nullptr;
   QToolButton* menuBtn_ = nullptr;
   QToolButton* compactBtn_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include "app/gui/main_window.h"
+#include "app/gui/preview_pane.h"
 #include "app/settings/ini_store.h"
 #include "app/window/settings_schema.h"
 #include "app/window/window_layout.h"
@@ -55,13 +57,17 @@ void MainWindow::FormShow() {
 
 void MainWindow::SetMinimumSizeOfMode() {
   const Size minimum = MinimumWindowSize(model_.Compact);
-  setMinimumSize(ScaledSize(minimum.width, minimum.height));
+  QSize size = ScaledSize(minimum.width, minimum.height);
+  if (model_.PreviewShown && !model_.Compact)
+    size.rwidth() += ScaleLength(kLeastPreviewWidth, Dpi()) + splitter_->handleWidth();
+  setMinimumSize(size);
 }
 
 void MainWindow::ApplyLayout() {
   const bool compact = model_.Compact;
   const double dpi = Dpi();
   statusBar()->setVisible(!compact);
+  splitter_->setVisible(!compact);
   pages_->setVisible(!compact);
   convBtnC_->setVisible(compact);
   const QSize panelButtons(menuBtn_->sizeHint().width() + compactBtn_->sizeHint().width(),
@@ -83,16 +89,34 @@ void MainWindow::ApplyLayout() {
       static_cast<QVBoxLayout*>(inputTabTop_->layout())->insertWidget(0, inputGroup_, 1);
       inputGroup_->show();
     }
-    pages_->setGeometry(central_->rect());
-    const QRect strip = pages_->tabBar()->geometry();
-    const Rect panel =
-        NormalPanelPlace(pages_->width(), strip.top(), {panelButtons.width(), panelButtons.height()}, dpi);
-    // The tabs share the strip left of the panel.
-    pages_->tabBar()->setProperty("reservedWidth", panel.width + ScaleLength(4, dpi));
-    buttonPanel_->setGeometry(QRectOf(panel).translated(0, std::max(0, (strip.height() - panel.height) / 2)));
+    // The tabs keep the width of the window without the preview; the preview takes the rest.
+    pages_->setMinimumWidth(ScaleLength(MinimumWindowSize(false).width, dpi));
+    const bool previewShown = model_.PreviewShown;
+    const bool previewAppears = previewShown && preview_->isHidden();
+    preview_->setVisible(previewShown);
+    splitter_->setGeometry(central_->rect());
+    if (previewAppears) {
+      const int pane = ScaleLength(model_.PreviewWidth, dpi);
+      splitter_->setSizes({client.width() - pane - splitter_->handleWidth(), pane});
+    }
   }
+  PlacePanel();
   buttonPanel_->raise();
   PlaceListButtons();
+}
+
+// The panel of the two small buttons at the right end of the tab strip, in normal mode.
+void MainWindow::PlacePanel() {
+  if (model_.Compact) return;
+  const double dpi = Dpi();
+  const QSize panelButtons(menuBtn_->sizeHint().width() + compactBtn_->sizeHint().width(),
+                           std::max(menuBtn_->sizeHint().height(), compactBtn_->sizeHint().height()));
+  const QRect strip = pages_->tabBar()->geometry();
+  const Rect panel =
+      NormalPanelPlace(pages_->width(), strip.top(), {panelButtons.width(), panelButtons.height()}, dpi);
+  // The tabs share the strip left of the panel.
+  pages_->tabBar()->setProperty("reservedWidth", panel.width + ScaleLength(4, dpi));
+  buttonPanel_->setGeometry(QRectOf(panel).translated(0, std::max(0, (strip.height() - panel.height) / 2)));
 }
 
 void MainWindow::PlaceListButtons() {
@@ -200,6 +224,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     if (watched == listButtonRow_) PlaceListButtons();
     if (watched == central_) ApplyLayout();
+    if (watched == pages_) PlacePanel();
   }
   return QMainWindow::eventFilter(watched, event);
 }

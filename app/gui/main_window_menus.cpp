@@ -122,6 +122,8 @@ void MainWindow::BuildMenus() {
   connect(NewAction(toolMenu_, "DefaultIniItem", QStringLiteral("設定をデフォルトに戻す(&R)")), &QAction::triggered, this,
           [this] { Run([this] { DefaultIniItemClick(); }); });
   toolMenu_->addSeparator();
+  toolMenu_->addAction(previewAction_);
+  toolMenu_->addSeparator();
   connect(NewAction(toolMenu_, "HelpItem", QStringLiteral("ヘルプ(&H)")), &QAction::triggered, this,
           [this] { ShowHelp(0); });
   QMenu* about = toolMenu_->addMenu(QStringLiteral("バージョン情報(&V)"));

@@ -71,6 +71,19 @@ class MainWindowModel::JobAdapter : public JobWindow {
   MainWindowModel& m_;
 };
 
+std::optional<PreviewRequest> MainWindowModel::CurrentPreviewRequest() {
+  const int count = HtmFileList.Count();
+  if (count == 0) return std::nullopt;
+  PreviewRequest request;
+  request.settings = JobAdapter(*this).ReadJobSettings();
+  request.index = HtmFileList.itemIndex >= 0 && HtmFileList.itemIndex < count ? HtmFileList.itemIndex : 0;
+  request.item = HtmFileList.items[size_t(request.index)];
+  request.count = count;
+  request.fileName = FilNamEdit.text;
+  request.fileNameEdited = FileNameEdited;
+  return request;
+}
+
 void MainWindowModel::ConvertActionExecute() {
   JobAdapter adapter(*this);
   LastOutcome = RunJob(adapter, platform, Conv);

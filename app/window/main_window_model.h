@@ -13,6 +13,7 @@
 #include "job/job_driver.h"
 #include "job/naming.h"
 #include "job/platform.h"
+#include "job/preview.h"
 
 namespace quillet {
 
@@ -188,6 +189,17 @@ class MainWindowModel {
   // A number box lost the focus: true when it held a number out of range, which was then
   // reported (the focus is to return to the box).
   bool NumberEditExit(EditControl& box);
+
+  // --- The preview: the output of one entry under the current controls ---------------------
+  // The pane's state, kept in [General]: shown, its width in 1/96 inch, the rendering of
+  // Markdown beside the source and the source's share of the height in per mille.
+  bool PreviewShown = false;
+  int PreviewWidth = 440;
+  bool PreviewRendered = true;
+  int PreviewSplit = 500;
+  // What the preview shows now: the focused entry (the first when none has the focus) with
+  // every setting the job would read from the controls; nothing with an empty list.
+  std::optional<PreviewRequest> CurrentPreviewRequest();
 
   // --- Start-up -----------------------------------------------------------------------------------
   struct CommandLine {

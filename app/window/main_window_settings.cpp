@@ -100,6 +100,10 @@ void MainWindowModel::SaveWindowState() {
   store.WriteBool(kGeneralSection, u"TopMost", TopMostCheck.checked);
   store.WriteString(kGeneralSection, u"LastIniDir", LastIniDir);
   store.WriteString(kGeneralSection, u"LastTxtDir", LastTxtDir);
+  store.WriteBool(kGeneralSection, u"Preview", PreviewShown);
+  store.WriteInteger(kGeneralSection, u"PreviewWidth", PreviewWidth);
+  store.WriteBool(kGeneralSection, u"PreviewRendered", PreviewRendered);
+  store.WriteInteger(kGeneralSection, u"PreviewSplit", PreviewSplit);
   History.Save(store, Text(kHistorySection));
   SaveSettings(Text());
 }

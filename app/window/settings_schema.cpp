@@ -337,6 +337,10 @@ void RestoreWindowSettings(MainWindowModel& model, const IniStore& store) {
   const Text programDir = ProgramDir();
   model.LastIniDir = store.ReadString(kGeneralSection, u"LastIniDir", programDir);
   model.LastTxtDir = store.ReadString(kGeneralSection, u"LastTxtDir", programDir);
+  model.PreviewShown = store.ReadBool(kGeneralSection, u"Preview", false);
+  model.PreviewWidth = std::clamp(store.ReadInteger(kGeneralSection, u"PreviewWidth", 440), kLeastPreviewWidth, 4000);
+  model.PreviewRendered = store.ReadBool(kGeneralSection, u"PreviewRendered", true);
+  model.PreviewSplit = std::clamp(store.ReadInteger(kGeneralSection, u"PreviewSplit", 500), 100, 900);
 }
 
 }  // namespace quillet

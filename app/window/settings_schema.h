@@ -80,7 +80,10 @@ WindowGeometry ReadWindowGeometry(const IniStore& store, bool compact);
 // it is. The window calls it right before SaveWindowState, which writes the rest of "General".
 void WriteWindowGeometry(IniStore& store, const WindowGeometry& geometry, bool compact);
 // The display-free part of restoring the window: "CompactPos", "Compact", "TopMost",
-// "LastIniDir" and "LastTxtDir" (folders default to the program's folder).
+// "LastIniDir" and "LastTxtDir" (folders default to the program's folder), and the preview's
+// "Preview", "PreviewWidth", "PreviewRendered" and "PreviewSplit" (kept within reason).
 void RestoreWindowSettings(MainWindowModel& model, const IniStore& store);
+// The narrowest preview pane, in 1/96 inch.
+inline constexpr int kLeastPreviewWidth = 200;
 
 }  // namespace quillet
