@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
       {"JobStopTest", [] { return quillet::gui::testing::NewJobStopTest(); }},
       {"WindowGeometryTest", [] { return quillet::gui::testing::NewWindowGeometryTest(); }},
       {"AccessibilityTest", [] { return quillet::gui::testing::NewAccessibilityTest(); }},
+      {"PreviewTest", [] { return quillet::gui::testing::NewPreviewTest(); }},
   };
   // The first argument may name a class; the rest goes to Qt Test.
   std::string only;
