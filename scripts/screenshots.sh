@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the window for the README and the help manual: starts the real program under
-# Xvfb with a window manager, as a person would meet it, and saves each tab in normal mode and
-# the compact mode into docs/images/, at 96 DPI and at 1.5 times the scale ("-1.5x" before
-# ".png"). The normal-mode tabs and compact.png are also copied into help/images/.
+# Xvfb with a window manager, as a person would meet it, and saves each tab in normal mode, the
+# compact mode and the preview of Markdown beside the conversion tab into docs/images/, at
+# 96 DPI and at 1.5 times the scale ("-1.5x" before ".png"). The normal-mode pictures are also
+# copied into help/images/.
 #   scripts/screenshots.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,7 +38,7 @@ trap cleanup EXIT
 
 # XVFB_DISPLAY picks the display number (":18"), so that runs side by side do not collide.
 display=${XVFB_DISPLAY:-:$(( 90 + RANDOM % 100 ))}
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -103,10 +104,39 @@ shoot() {
   wait "$pid" 2>/dev/null || true
 }
 
+# The Markdown preset with an output folder, so that the window opens with the sample page.
+sed '/^\[Option\]/a Destination=2' samples/markdown.ini > "$work/markdown-shots.ini"
+
+# shoot_preview SCALE SUFFIX: the conversion tab with the preview (Ctrl+P) of a Markdown output.
+shoot_preview() {
+  local scale=$1 suffix=$2
+  local config="$work/config-preview$suffix" runtime="$work/runtime-preview$suffix"
+  mkdir -p "$config" "$runtime"
+  chmod 700 "$runtime"
+  XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime QT_SCALE_FACTOR=$scale \
+    build/quillet "-I$work/markdown-shots.ini" samples/sample.html >/dev/null 2>&1 &
+  local pid=$!
+  pids+=($pid)
+  local window
+  window=$(xdotool search --sync --class quillet | head -1)
+  xdotool windowmove "$window" 40 40
+  sleep 1.5
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key --window "$window" ctrl+Tab
+  sleep 0.5
+  xdotool key --window "$window" ctrl+p
+  sleep 2
+  import -window "$window" "docs/images/preview$suffix.png"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
 shoot 1 ""
 shoot 1.5 "-1.5x"
+shoot_preview 1 ""
+shoot_preview 1.5 "-1.5x"
 for name in input-output conversion replacement header-footer other-settings; do
   cp "docs/images/tab-$name.png" help/images/
 done
-cp docs/images/compact.png help/images/
+cp docs/images/compact.png docs/images/preview.png help/images/
 echo "screenshots: docs/images/ and help/images/"

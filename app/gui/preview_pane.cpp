@@ -145,6 +145,7 @@ void PreviewPane::ShowResult(const PreviewResult& result, bool markdown) {
     source_->setPlainText(ToQ(result.message));
     shownLines_.clear();
     UpdateViews();
+    emit Updated();
     return;
   }
   header_->setText(HeaderOf(result));
@@ -168,6 +169,7 @@ void PreviewPane::ShowResult(const PreviewResult& result, bool markdown) {
     renderedDue_ = true;
   }
   UpdateViews();
+  emit Updated();
 }
 
 void PreviewPane::ShowNote(const QString& note) {
@@ -179,6 +181,7 @@ void PreviewPane::ShowNote(const QString& note) {
   reload_->hide();
   markdown_ = false;
   UpdateViews();
+  emit Updated();
 }
 
 void PreviewPane::SetBusy(bool busy) { busy_->setVisible(busy); }
@@ -227,6 +230,8 @@ void PreviewPane::UpdateViews() {
   const bool rendering = markdown_ && renderedButton_->isChecked();
   rendered_->setVisible(rendering);
   if (!rendering) return;
+  const int total = std::max(2, views_->height());
+  views_->setSizes({total * sourceShare_ / 1000, total - total * sourceShare_ / 1000});
   // Rendered only while it shows: laying out Markdown is the slowest step of a preview.
   if (renderedDue_) {
     const int renderedAt = rendered_->verticalScrollBar()->value();
@@ -234,8 +239,6 @@ void PreviewPane::UpdateViews() {
     rendered_->verticalScrollBar()->setValue(renderedAt);
     renderedDue_ = false;
   }
-  const int total = std::max(2, views_->height());
-  views_->setSizes({total * sourceShare_ / 1000, total - total * sourceShare_ / 1000});
 }
 
 }  // namespace quillet::gui

@@ -47,6 +47,8 @@ class PreviewPane : public QWidget {
   void ReloadClicked();
   // The user showed or hid the rendering, or moved the line between the two views.
   void ViewsChanged();
+  // A result or a note is shown.
+  void Updated();
 
  private:
   void Highlight(const StringList& previous, const StringList& lines);

@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include "app/gui/input_list_widget.h"
 #include "app/gui/preview_pane.h"
+#include "app/window/window_layout.h"
 #include "tests/gui/test_classes.h"
 #include "tests/gui/window_fixture.h"
 
@@ -74,6 +76,24 @@ class PreviewTest : public QObject {
     QTRY_VERIFY(pane->RenderedView()->isVisible());
     QCOMPARE(pane->RenderedView()->document()->toPlainText().count(QStringLiteral("**")), 0);
     QVERIFY(pane->RenderedView()->toHtml().contains(QStringLiteral("font-weight")));
+  }
+
+  // The compact mode has no preview; back in normal mode the pane and its width return.
+  void CompactModeLeavesItOut() {
+    WindowFixture& f = *fixture_;
+    f.window->PreviewAction()->trigger();
+    PreviewPane* pane = f.window->Preview();
+    const QSize wide = f.window->size();
+    const int paneWidth = pane->width();
+    auto* compact = f.Find<QToolButton>("CompactBtn");
+    QTest::mouseClick(compact, Qt::LeftButton);
+    const double dpi = f.window->Dpi();
+    QTRY_COMPARE(f.window->size(), QSize(ScaleLength(224, dpi), ScaleLength(110, dpi)));
+    QVERIFY(!pane->isVisible());
+    QTest::mouseClick(compact, Qt::LeftButton);
+    QTRY_COMPARE(f.window->size(), wide);
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->width(), paneWidth);
   }
 
   // A missing entry shows the job's message in the pane, not a box.
