@@ -26,7 +26,7 @@ constexpr int kHighlightMs = 1500;
 constexpr size_t kMostLitLines = 2000;
 // The views show at most this many characters of an output (the header counts every line):
 // beyond it a text view spends seconds laying out what no one reads in a preview.
-constexpr qsizetype kMostShownChars = 4 << 20;
+constexpr qsizetype kMostShownChars = 1 << 20;
 constexpr qsizetype kMostRenderedChars = 256 << 10;
 
 // The output as one text, cut at a line end when it is longer than `most` characters.

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
       h1->setFocus();
       h1->selectAll();
-      QTest::keyClicks(h1, round % 2 ? QStringLiteral("■ ") : QStringLiteral("● "));
+      QTest::keyClicks(h1, round % 2 ? QStringLiteral("## ") : QStringLiteral("# "));
       sinceKey.restart();
       const Round measured = WaitForUpdate(pane, sinceKey);
       latency.push_back(measured.keyToPane);
