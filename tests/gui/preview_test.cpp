@@ -54,6 +54,11 @@ class PreviewTest : public QObject {
     h1->selectAll();
     QTest::keyClicks(h1, QStringLiteral("## "));
     QTRY_VERIFY(pane->Text().startsWith(QStringLiteral("## Heading")));
+    // The changed line, and only it, is lit for a moment.
+    const QList<QTextEdit::ExtraSelection> lit = pane->SourceView()->extraSelections();
+    QCOMPARE(lit.size(), 1);
+    QCOMPARE(lit[0].cursor.blockNumber(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->SourceView()->extraSelections().isEmpty(), 5000);
 
     // The focused entry is the one shown.
     auto* list = f.Find<InputListWidget>("HtmFileList");
