@@ -68,22 +68,33 @@ ToStr3=" "
 Enabled3=0
 INI
 
-# shoot SCALE SUFFIX
-shoot() {
-  local scale=$1 suffix=$2
-  local config="$work/config$suffix" runtime="$work/runtime$suffix"
+# start_window SCALE NAME ARGS...: starts the program at the scale with a settings folder of its
+# own (NAME), moves its window to the same place and sets `pid` and `window`.
+start_window() {
+  local scale=$1 name=$2
+  shift 2
+  local config="$work/config-$name" runtime="$work/runtime-$name"
   mkdir -p "$config" "$runtime"
   chmod 700 "$runtime"
-  XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime QT_SCALE_FACTOR=$scale \
-    build/quillet "-I$work/shots.ini" samples/sample.html samples/sample-sjis.html samples/sample-eucjp-nometa.html \
-    >/dev/null 2>&1 &
-  local pid=$!
+  XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime QT_SCALE_FACTOR=$scale build/quillet "$@" >/dev/null 2>&1 &
+  pid=$!
   pids+=($pid)
-  local window
   window=$(xdotool search --sync --class quillet | head -1)
   xdotool windowmove "$window" 40 40
   sleep 1.5
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+}
+
+close_window() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# shoot SCALE SUFFIX: every tab, then the compact mode.
+shoot() {
+  local scale=$1 suffix=$2
+  start_window "$scale" "tabs$suffix" "-I$work/shots.ini" samples/sample.html samples/sample-sjis.html \
+    samples/sample-eucjp-nometa.html
   local names=(input-output conversion replacement header-footer other-settings)
   for i in 0 1 2 3 4; do
     [ "$i" -gt 0 ] && xdotool key --window "$window" ctrl+Tab
@@ -100,8 +111,7 @@ shoot() {
   import -window "$window" "docs/images/compact$suffix.png"
   # Back to normal mode before closing, so the next start opens in normal mode.
   xdotool mousemove --window "$window" 1 1
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  close_window
 }
 
 # The Markdown preset with an output folder, so that the window opens with the sample page.
@@ -110,25 +120,13 @@ sed '/^\[Option\]/a Destination=2' samples/markdown.ini > "$work/markdown-shots.
 # shoot_preview SCALE SUFFIX: the conversion tab with the preview (Ctrl+P) of a Markdown output.
 shoot_preview() {
   local scale=$1 suffix=$2
-  local config="$work/config-preview$suffix" runtime="$work/runtime-preview$suffix"
-  mkdir -p "$config" "$runtime"
-  chmod 700 "$runtime"
-  XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime QT_SCALE_FACTOR=$scale \
-    build/quillet "-I$work/markdown-shots.ini" samples/sample.html >/dev/null 2>&1 &
-  local pid=$!
-  pids+=($pid)
-  local window
-  window=$(xdotool search --sync --class quillet | head -1)
-  xdotool windowmove "$window" 40 40
-  sleep 1.5
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  start_window "$scale" "preview$suffix" "-I$work/markdown-shots.ini" samples/sample.html
   xdotool key --window "$window" ctrl+Tab
   sleep 0.5
   xdotool key --window "$window" ctrl+p
   sleep 2
   import -window "$window" "docs/images/preview$suffix.png"
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  close_window
 }
 
 shoot 1 ""

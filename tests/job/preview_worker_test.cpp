@@ -47,6 +47,17 @@ class Deliveries {
   std::vector<std::pair<std::uint64_t, std::shared_ptr<const PreviewResult>>> got_;
 };
 
+// A server whose page never finishes: its download runs until it is stopped.
+class StallingServer : public testing::HttpTestServer {
+ public:
+  StallingServer() {
+    testing::CannedResponse stall;
+    stall.Body = "<p>never complete";
+    stall.Stall = true;
+    Serve("/stall.html", stall);
+  }
+};
+
 PreviewRequest RequestFor(const Text& item, const testing::TempDir& dir) {
   PreviewRequest request;
   request.item = item;
@@ -56,11 +67,7 @@ PreviewRequest RequestFor(const Text& item, const testing::TempDir& dir) {
 
 TEST(PreviewWorker, ANewerRequestSupersedesOneWhoseDownloadIsUnderWay) {
   testing::TempDir dir("preview");
-  testing::HttpTestServer server;
-  testing::CannedResponse stall;
-  stall.Body = "<p>never complete";
-  stall.Stall = true;
-  server.Serve("/stall.html", stall);
+  StallingServer server;
   Deliveries deliveries;
   PreviewWorker worker(deliveries.Sink());
 
@@ -79,11 +86,7 @@ TEST(PreviewWorker, ANewerRequestSupersedesOneWhoseDownloadIsUnderWay) {
 
 TEST(PreviewWorker, CancelAnswersNothingAndStopsTheDownload) {
   testing::TempDir dir("preview");
-  testing::HttpTestServer server;
-  testing::CannedResponse stall;
-  stall.Body = "<p>never complete";
-  stall.Stall = true;
-  server.Serve("/stall.html", stall);
+  StallingServer server;
   Deliveries deliveries;
   PreviewWorker worker(deliveries.Sink());
   worker.Request(RequestFor(FromUtf8(server.Url("/stall.html")), dir));

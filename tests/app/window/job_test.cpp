@@ -9,51 +9,14 @@
 #include "app/window/main_window_model.h"
 #include "fake_platform.h"
 #include "util/utf.h"
+#include "window_model_fixture.h"
 
 namespace quillet {
 namespace {
 
 namespace fs = std::filesystem;
 
-class JobTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quillet-job-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "config");
-    fs::create_directories(dir_ / "in");
-    fs::create_directories(dir_ / "out");
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    SetProgramDir(FromUtf8((dir_ / "program").string()));
-    model_.OpenMainStore(FromUtf8((dir_ / "config" / "main.INI").string()));
-    model_.LoadSettings(u"");
-  }
-  void TearDown() override {
-    SetProgramDir(u"");
-    fs::remove_all(dir_);
-  }
-
-  Text Input(const std::string& name, const std::string& html) {
-    std::ofstream(dir_ / "in" / name, std::ios::binary) << html;
-    return FromUtf8((dir_ / "in" / name).string());
-  }
-  void AddInputs(std::initializer_list<Text> items) {
-    for (const Text& item : items) model_.AddItem(item);
-  }
-  std::string ReadOut(const std::string& relative) {
-    std::ifstream in(dir_ / relative, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  void ChooseFolder(const fs::path& folder) {
-    model_.DstDirEdit.text = FromUtf8(folder.string());
-    model_.DestRadioBtnClick(2);
-  }
-
-  fs::path dir_;
-  FakePlatform platform_;
-  MainWindowModel model_{platform_};
-};
+class JobTest : public WindowModelFixture {};
 
 TEST_F(JobTest, ClipboardGetsTheLastDocumentOrAllWhenJoined) {
   AddInputs({Input("a.html", "<p>one"), Input("b.html", "<p>two"), Input("c.html", "<p>three")});

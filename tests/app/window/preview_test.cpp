@@ -13,34 +13,15 @@
 #include "fake_platform.h"
 #include "job/preview.h"
 #include "util/utf.h"
+#include "window_model_fixture.h"
 
 namespace quillet {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PreviewTest : public testing::Test {
+class PreviewTest : public WindowModelFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quillet-preview-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "config");
-    fs::create_directories(dir_ / "in");
-    fs::create_directories(dir_ / "out");
-    SetProgramDir(FromUtf8((dir_ / "program").string()));
-    model_.OpenMainStore(FromUtf8((dir_ / "config" / "main.INI").string()));
-    model_.LoadSettings(u"");
-  }
-  void TearDown() override {
-    SetProgramDir(u"");
-    fs::remove_all(dir_);
-  }
-
-  Text Input(const std::string& name, const std::string& html) {
-    std::ofstream(dir_ / "in" / name, std::ios::binary) << html;
-    return FromUtf8((dir_ / "in" / name).string());
-  }
   // The lines of an output file as a reader of it sees them.
   static StringList FileLines(const Text& path, int codePage) {
     std::ifstream in(ToUtf8(path), std::ios::binary);
@@ -54,10 +35,6 @@ class PreviewTest : public testing::Test {
     }
     return lines;
   }
-
-  fs::path dir_;
-  FakePlatform platform_;
-  MainWindowModel model_{platform_};
 };
 
 // For each setting, the preview of the focused entry holds exactly the lines the job then
