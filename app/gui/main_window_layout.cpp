@@ -90,14 +90,18 @@ void MainWindow::ApplyLayout() {
       inputGroup_->show();
     }
     // The tabs keep the width of the window without the preview; the preview takes the rest.
-    pages_->setMinimumWidth(ScaleLength(MinimumWindowSize(false).width, dpi));
-    const bool previewShown = model_.PreviewShown;
-    const bool previewAppears = previewShown && preview_->isHidden();
-    preview_->setVisible(previewShown);
+    const int pagesWidth = ScaleLength(MinimumWindowSize(false).width, dpi);
+    pages_->setMinimumWidth(pagesWidth);
+    if (model_.PreviewShown && preview_->isHidden()) previewWidthDue_ = true;
+    preview_->setVisible(model_.PreviewShown);
     splitter_->setGeometry(central_->rect());
-    if (previewAppears) {
-      const int pane = ScaleLength(model_.PreviewWidth, dpi);
+    // The pane gets its width once the window has grown to hold it (a window manager answers
+    // a resize some time later), or what there is when the screen is narrower.
+    const int room = client.width() - pagesWidth - splitter_->handleWidth();
+    if (model_.PreviewShown && previewWidthDue_ && room >= ScaleLength(kLeastPreviewWidth, dpi)) {
+      const int pane = std::min(room, ScaleLength(model_.PreviewWidth, dpi));
       splitter_->setSizes({client.width() - pane - splitter_->handleWidth(), pane});
+      previewWidthDue_ = false;
     }
   }
   PlacePanel();

@@ -61,9 +61,11 @@ void MainWindow::PreviewActionExecute() {
   if (!show) NotePreviewSizes();
   model_.PreviewShown = show;
   if (model_.Compact) return;  // the pane shows or hides with the normal mode
+  // The width is taken before the minimum changes, which may already widen the window.
   const int pane = ScaleLength(model_.PreviewWidth, Dpi()) + splitter_->handleWidth();
+  const int wanted = width() + (show ? pane : -pane);
   SetMinimumSizeOfMode();
-  resize(width() + (show ? pane : -pane), height());
+  resize(wanted, height());
   ApplyLayout();
 }
 

@@ -46,8 +46,16 @@ QString OmittedNote(size_t omitted) {
   return QStringLiteral("\n……(以下 %1 行は表示していません)").arg(omitted);
 }
 
+// A long unbroken name (an address made into a file name) shortened in the middle, so that
+// the header wraps within the pane.
+QString ShortName(const QString& name) {
+  constexpr qsizetype kMost = 40;
+  if (name.size() <= kMost) return name;
+  return name.left(kMost / 2 - 1) + QStringLiteral("…") + name.right(kMost / 2);
+}
+
 QString HeaderOf(const PreviewResult& result) {
-  const QString output = ToQ(FileNamePart(result.outputName));
+  const QString output = ShortName(ToQ(FileNamePart(result.outputName)));
   QString title = ToQ(result.title).simplified();
   if (title.isEmpty()) title = QStringLiteral("(なし)");
   return QStringLiteral("文字コード: %1　タイトル: %2　出力: %3　%4 行　%5 ms")
@@ -71,6 +79,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
   header_->setObjectName(QStringLiteral("PreviewHeader"));
   header_->setAccessibleName(QStringLiteral("プレビューの情報"));
   header_->setWordWrap(true);
+  // The header never widens the pane: a word longer than the pane is cut at its edge.
+  header_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   busy_ = new QProgressBar(this);
   busy_->setObjectName(QStringLiteral("PreviewBusy"));

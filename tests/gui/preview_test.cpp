@@ -43,7 +43,9 @@ class PreviewTest : public QObject {
     PreviewPane* pane = f.window->Preview();
     QVERIFY(pane->isVisible());
     QVERIFY(f.window->PreviewAction()->isChecked());
-    QVERIFY(f.window->width() > narrow);
+    // Wider by the pane's default width and the splitter's handle.
+    QTRY_COMPARE(pane->width(), ScaleLength(440, f.window->Dpi()));
+    QVERIFY(f.window->width() > narrow + pane->width());
     QTRY_VERIFY(pane->Text().contains(QStringLiteral("Some bold text.")));
     QVERIFY(pane->Header().contains(QStringLiteral("First")));
     QVERIFY(pane->Header().contains(QStringLiteral("出力: クリップボード")));
