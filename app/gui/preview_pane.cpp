@@ -58,7 +58,8 @@ QString HeaderOf(const PreviewResult& result) {
   const QString output = ShortName(ToQ(FileNamePart(result.outputName)));
   QString title = ToQ(result.title).simplified();
   if (title.isEmpty()) title = QStringLiteral("(なし)");
-  return QStringLiteral("文字コード: %1　タイトル: %2　出力: %3　%4 行　%5 ms")
+  // Each item holds together (no-break spaces); the line wraps between them.
+  return QStringLiteral("文字コード:\u00A0%1　タイトル:\u00A0%2　出力:\u00A0%3　%4\u00A0行　%5\u00A0ms")
       .arg(ToQ(result.charset), title, output)
       .arg(result.lines.size())
       .arg(qRound(result.seconds * 1000));

@@ -104,12 +104,12 @@ int main(int argc, char** argv) {
       latency.push_back(measured.keyToPane);
       gaps.push_back(measured.longestGap);
       const QString header = pane.Header();
-      const qsizetype ms = header.lastIndexOf(QStringLiteral(" ms"));
+      const qsizetype ms = header.lastIndexOf(QStringLiteral("\u00A0ms"));
       const qsizetype from = header.lastIndexOf(QChar(u'　'), ms) + 1;
       conversions.push_back(header.mid(from, ms - from).toDouble());
     }
     const QString header = pane.Header();
-    const qsizetype linesAt = header.indexOf(QStringLiteral(" 行"));
+    const qsizetype linesAt = header.indexOf(QStringLiteral("\u00A0行"));
     const QString lines = header.mid(header.lastIndexOf(QChar(u'　'), linesAt) + 1,
                                      linesAt - header.lastIndexOf(QChar(u'　'), linesAt) - 1);
     std::printf("%-28s %8.1f MB %8s %11.0f ms %11.0f ms %13.0f ms\n", qPrintable(QFileInfo(page).fileName()),

@@ -48,7 +48,7 @@ class PreviewTest : public QObject {
     QVERIFY(f.window->width() > narrow + pane->width());
     QTRY_VERIFY(pane->Text().contains(QStringLiteral("Some bold text.")));
     QVERIFY(pane->Header().contains(QStringLiteral("First")));
-    QVERIFY(pane->Header().contains(QStringLiteral("出力: クリップボード")));
+    QVERIFY(pane->Header().contains(QStringLiteral("出力:\u00A0クリップボード")));
     // The tabs keep their room; the pane lies right of them.
     QVERIFY(f.window->findChild<QWidget*>(QStringLiteral("PageControl1"))->geometry().right() < pane->geometry().left());
 
