@@ -156,6 +156,7 @@ class MainWindow : public QMainWindow {
   std::optional<PreviewRequest> previewWanted_;  // what the preview is to show
   std::optional<PreviewRequest> previewAsked_;   // what was last asked of the worker
   std::uint64_t previewGeneration_ = 0;          // of that request
+  Text previewShownItem_;                        // the entry whose output the pane shows
   bool previewWidthDue_ = false;  // the pane shows and waits for the window to grow
   QWidget* buttonPanel_ = nullptr;
   QToolButton* menuBtn_ = nullptr;

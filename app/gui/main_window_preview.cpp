@@ -92,6 +92,7 @@ void MainWindow::SchedulePreview() {
     previewBusy_->stop();
     preview_->SetBusy(false);
     preview_->ShowNote(QString::fromUtf16(messages::kNeedInput));
+    previewShownItem_.clear();
     return;
   }
   previewPause_->start(kPreviewPauseMs);
@@ -116,7 +117,8 @@ void MainWindow::PreviewDelivered(std::uint64_t generation, const std::shared_pt
   if (generation != previewGeneration_ || !previewAsked_) return;
   previewBusy_->stop();
   preview_->SetBusy(false);
-  preview_->ShowResult(*result, previewAsked_->settings.convert.Markdown);
+  preview_->ShowResult(*result, previewAsked_->settings.convert.Markdown, previewAsked_->item == previewShownItem_);
+  previewShownItem_ = previewAsked_->item;
 }
 
 void MainWindow::ReloadPreview() {

@@ -148,7 +148,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
   });
 }
 
-void PreviewPane::ShowResult(const PreviewResult& result, bool markdown) {
+void PreviewPane::ShowResult(const PreviewResult& result, bool markdown, bool sameEntry) {
   reload_->setVisible(result.downloaded);
   markdown_ = markdown && result.loaded;
   if (!result.loaded) {
@@ -171,8 +171,9 @@ void PreviewPane::ShowResult(const PreviewResult& result, bool markdown) {
   source_->setPlainText(text);
   down->setValue(downAt);
   across->setValue(acrossAt);
-  Highlight(shownLines_, StringList(result.lines.begin(), result.lines.begin() + std::ptrdiff_t(shown)));
-  shownLines_.assign(result.lines.begin(), result.lines.begin() + std::ptrdiff_t(shown));
+  StringList lines(result.lines.begin(), result.lines.begin() + std::ptrdiff_t(shown));
+  Highlight(sameEntry ? shownLines_ : StringList(), lines);
+  shownLines_ = std::move(lines);
 
   if (markdown_) {
     size_t rendered = 0;

@@ -24,8 +24,9 @@ class PreviewPane : public QWidget {
  public:
   explicit PreviewPane(QWidget* parent);
 
-  // A converted entry; `markdown`: the output is Markdown.
-  void ShowResult(const PreviewResult& result, bool markdown);
+  // A converted entry; `markdown`: the output is Markdown, `sameEntry`: the entry shown
+  // before (only then are the changed lines lit).
+  void ShowResult(const PreviewResult& result, bool markdown, bool sameEntry);
   // A text in place of any output (an empty list).
   void ShowNote(const QString& note);
   // The indication that a conversion is under way.

@@ -66,6 +66,7 @@ class PreviewTest : public QObject {
     auto* list = f.Find<InputListWidget>("HtmFileList");
     list->setCurrentRow(1);
     QTRY_VERIFY(pane->Text().contains(QStringLiteral("the second page")));
+    QVERIFY(pane->SourceView()->extraSelections().isEmpty());  // another entry: nothing lit
 
     QTest::keyClick(f.window.get(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(!pane->isVisible());
