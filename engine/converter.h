@@ -234,6 +234,10 @@ class Converter : public ConvertSettings {
   // CommonMark would not read them as emphasis ("a**"b"**c" gives "a **"b"** c").
   void SeparateMarkdownMarks(char16_t next, bool text);
   void FlushMarkdownLine();
+  // Emits a finished line as the width settings say: broken by words (FrcCrKinsoku), cut by
+  // width (ForceCr) or whole; an empty line for a `blank` one. `width`: its columns, -1 when
+  // not measured.
+  void EmitWithinWidth(TextView line, long long width, bool blank);
   // Emits `line` (`width` columns, -1: not measured) in pieces of LineWidth columns (ForceCr).
   void EmitWrapped(TextView line, long long width, bool blank);
   void HandleLineEnd();

@@ -70,20 +70,25 @@ void Converter::FlushLine() {
       }
     }
   }
-  bool blank = IsBlankLine(LineBuf);
-  if (ForceCr && FrcCrKinsoku) {
-    EmitWordWrapped(blank ? TextView() : TextView(LineBuf));
-  } else if (ForceCr) {
-    EmitWrapped(LineBuf, width, blank);
-  } else if (!blank && !Markdown && LineBuf.size() >= kLongLine) {
+  const bool blank = IsBlankLine(LineBuf);
+  if (!ForceCr && !blank && LineBuf.size() >= kLongLine) {
     // A long line goes as it is, without a copy: a document that is one line of 100 MB would
     // otherwise hold it three times at once (source, LineBuf, output).
     OutLines.push_back(std::move(LineBuf));
     LineBuf = Text();
   } else {
-    EmitLine(blank ? TextView() : TextView(LineBuf));
+    EmitWithinWidth(LineBuf, width, blank);
   }
   LineBuf.clear();
+}
+
+void Converter::EmitWithinWidth(TextView line, long long width, bool blank) {
+  if (ForceCr && FrcCrKinsoku)
+    EmitWordWrapped(blank ? TextView() : line);
+  else if (ForceCr)
+    EmitWrapped(line, width, blank);
+  else
+    EmitLine(blank ? TextView() : line);
 }
 
 // A heading stays whole in Markdown, and the lines after the first of a list item stand
@@ -149,13 +154,7 @@ void Converter::FlushMarkdownLine() {
   Run.CodeDepth = 0;
   Run.InHeading = false;
   Run.BlockMarkEnd = 0;
-  const bool blank = IsBlankLine(LineBuf);
-  if (ForceCr && FrcCrKinsoku)
-    EmitWordWrapped(blank ? TextView() : TextView(LineBuf));
-  else if (ForceCr)
-    EmitWrapped(LineBuf, -1, blank);
-  else
-    EmitLine(blank ? TextView() : TextView(LineBuf));
+  EmitWithinWidth(LineBuf, -1, IsBlankLine(LineBuf));
   LineBuf.clear();
 }
 

@@ -73,7 +73,7 @@ size_t LineStartMarkup(TextView text) {
   }
   if (c == u'~' && text.size() >= 3 && text[1] == u'~' && text[2] == u'~') return 0;  // a fence
   size_t digits = 0;
-  while (digits < text.size() && digits < 10 && text[digits] >= u'0' && text[digits] <= u'9') ++digits;
+  while (digits < text.size() && digits < 10 && IsAsciiDigit(text[digits])) ++digits;
   if (digits > 0 && digits < 10 && digits < text.size() && (text[digits] == u'.' || text[digits] == u')') &&
       spaceOrEnd(digits + 1))
     return digits;

@@ -72,10 +72,8 @@ constexpr auto kNameChars = [] {
 
 bool IsNameChar(char16_t c) { return c < 128 && kNameChars[c]; }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 int HexValue(char16_t c) {
-  if (IsDigit(c)) return c - u'0';
+  if (IsAsciiDigit(c)) return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;

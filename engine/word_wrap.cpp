@@ -15,8 +15,6 @@ bool IsHangingMark(char16_t c) {
   return c == u'。' || c == u'、' || c == u'，' || c == u'．' || c == u'｡' || c == u'､';
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 // Whether a line starting with `rest` would be read as a Markdown block of its own: a
 // heading, a quotation, a list item, a code fence, a rule or a table row.
 bool StartsMarkdownBlock(TextView rest) {
@@ -32,7 +30,7 @@ bool StartsMarkdownBlock(TextView rest) {
   if (first == u'-' || first == u'+' || first == u'*' || first == u'=' || first == u'_') return spaceAt(1) || rest.starts_with(std::u16string(3, first));
   if (rest.starts_with(u"```") || rest.starts_with(u"~~~")) return true;
   size_t digits = 0;
-  while (digits < rest.size() && digits < 10 && IsDigit(rest[digits])) ++digits;
+  while (digits < rest.size() && digits < 10 && IsAsciiDigit(rest[digits])) ++digits;
   return digits > 0 && digits < rest.size() && (rest[digits] == u'.' || rest[digits] == u')') && spaceAt(digits + 1);
 }
 
@@ -211,7 +209,7 @@ Text MarkdownItemIndent(TextView line) {
   if (mark < line.size() && (line[mark] == u'*' || line[mark] == u'+' || line[mark] == u'-')) {
     ++mark;
   } else {
-    while (mark < line.size() && mark - lead < 10 && IsDigit(line[mark])) ++mark;
+    while (mark < line.size() && mark - lead < 10 && IsAsciiDigit(line[mark])) ++mark;
     if (mark == lead || mark >= line.size() || line[mark] != u'.') return Text();
     ++mark;
   }

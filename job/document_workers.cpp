@@ -24,19 +24,13 @@ constexpr size_t kTasksPerWorker = 2;
 // is noticed.
 constexpr auto kWaitStep = std::chrono::milliseconds(30);
 
-// Worker n's download file: the job's, with "-n" before its extension ("$$~DOWLD-2.tmp").
-Text WorkerDownloadFile(const ConvertSettings& settings, int worker) {
-  const Text file = DownloadFilePath(settings);
-  const Text tag = u"-" + FromUtf8(std::to_string(worker + 1));
-  const Text extension = Extension(FileNamePart(file));
-  return RemoveExtension(file) + tag + extension;
-}
-
 }  // namespace
 
 bool LoadAndConvert(Converter& cv, const DocumentTask& task, const RuleList& rules) {
   bool loaded;
-  if (task.item != kStandardInputItem)
+  if (task.downloaded)
+    loaded = LoadDownloadedDocument(cv, *task.downloaded);
+  else if (task.item != kStandardInputItem)
     loaded = LoadDocument(cv, task.item, LineDecoding::kWhileConverting);
   else
     loaded = task.bytes && LoadDocumentFromBytes(cv, *task.bytes);
@@ -117,7 +111,7 @@ void DocumentWorkers::Work(int worker) {
   download.Stop = &stopping_;
   Converter cv;
   static_cast<ConvertSettings&>(cv) = settings_;
-  cv.DownloadFile = WorkerDownloadFile(settings_, worker);
+  cv.DownloadFile = TaggedDownloadFile(settings_, u"-" + FromUtf8(std::to_string(worker + 1)));
   while (Slot* slot = NextTask()) {
     ConvertedDocument document;
     document.earlierOutput = cv.EarlierOutput = slot->task.earlierOutput;

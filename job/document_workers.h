@@ -29,6 +29,7 @@ namespace quillet {
 
 class Converter;
 class RuleList;
+struct DownloadedDocument;
 
 // One list entry for a worker.
 struct DocumentTask {
@@ -36,6 +37,9 @@ struct DocumentTask {
   // For the item "-": the bytes the job read from standard input (null when there were none
   // to read). Any other item is loaded by the worker.
   std::shared_ptr<const std::string> bytes = nullptr;
+  // The item's address as it was downloaded earlier, loaded instead of fetching it again
+  // (the window's preview keeps its downloads); null: the item is loaded as usual.
+  std::shared_ptr<const DownloadedDocument> downloaded = nullptr;
   // For a joined output: lines of earlier documents come before this one's (a guess when the
   // job has none yet; ConvertedDocument tells whether the result depended on it).
   bool earlierOutput = false;

@@ -42,7 +42,7 @@ class Job {
     cv_.OutLines.clear();
   }
 
-  bool SingleOutput() const { return window_.ItemCount() < 2 || settings_.join; }
+  bool SingleOutput() const { return WritesOneOutput(window_.ItemCount(), settings_.join); }
 
   // Documents are committed one by one in list order: selected, named, written. Workers may
   // have read and converted them ahead; nothing of a document after one that fails, or after

@@ -66,6 +66,9 @@ class JobWindow {
   virtual void EnablePages() = 0;
 };
 
+// Whether a job writes one output for the whole list: it has one entry, or joins them.
+inline bool WritesOneOutput(int items, bool join) { return items < 2 || join; }
+
 // How a job ended.
 enum class JobOutcome { kDone, kFailed, kAborted };
 

@@ -6,22 +6,19 @@
 #include "codec/codepage.h"
 #include "engine/rules.h"
 #include "job/document_workers.h"
-#include "job/job_error.h"
 #include "job/messages.h"
 #include "job/naming.h"
 #include "job/output_writer.h"
+#include "job/rule_rows.h"
 #include "util/utf.h"
 
 namespace quillet {
 namespace {
 
-// The job writes one output for the whole list when it has one entry or joins them.
-bool SingleOutput(const PreviewRequest& request) { return request.count < 2 || request.settings.join; }
-
 Text OutputName(const PreviewRequest& request, TextView title) {
   const JobNaming& n = request.settings.naming;
   if (n.Destination == kDestClipboard) return kClipboardName;
-  if (SingleOutput(request)) {
+  if (WritesOneOutput(request.count, request.settings.join)) {
     // The first entry's title names a single output unless the user typed a name.
     Text name = request.fileName;
     if (request.index == 0 && n.TitleToName && !request.fileNameEdited) name = NameFromTitle(title, n.Title);
@@ -31,18 +28,10 @@ Text OutputName(const PreviewRequest& request, TextView title) {
                          n.AddSerialNo, n.Title);
 }
 
-// Loads and converts the entry into cv.OutLines as a job's worker does.
-bool Convert(const PreviewRequest& request, Converter& cv, const DownloadedDocument* downloaded) {
-  const RuleList rules = BuildRuleList(request.settings.ruleRows);
-  if (!downloaded) return LoadAndConvert(cv, DocumentTask{.item = request.item}, rules);
-  if (!LoadDownloadedDocument(cv, *downloaded)) return false;
-  cv.ConvertDocument(&rules, Converter::SourceLinesAfter::kGivenBack);
-  return true;
-}
-
 }  // namespace
 
-PreviewResult ConvertForPreview(const PreviewRequest& request, Converter& cv, const DownloadedDocument* downloaded) {
+PreviewResult ConvertForPreview(const PreviewRequest& request, Converter& cv,
+                                std::shared_ptr<const DownloadedDocument> downloaded) {
   const auto start = std::chrono::steady_clock::now();
   PreviewResult result;
   result.downloaded = downloaded != nullptr;
@@ -52,7 +41,8 @@ PreviewResult ConvertForPreview(const PreviewRequest& request, Converter& cv, co
   // In a joined output the entries before this one have written their lines already.
   cv.EarlierOutput = request.settings.join && request.index > 0;
   try {
-    result.loaded = Convert(request, cv, downloaded);
+    const RuleList rules = BuildRuleList(request.settings.ruleRows);
+    result.loaded = LoadAndConvert(cv, {.item = request.item, .downloaded = std::move(downloaded)}, rules);
     if (result.loaded) {
       result.charset = CodePageName(cv.SourceCodePage);
       result.title = cv.Title;
@@ -65,9 +55,6 @@ PreviewResult ConvertForPreview(const PreviewRequest& request, Converter& cv, co
       result.message = messages::kCannotLoad + Text(u"\r\n") + request.item;
       if (!cv.LastError.empty()) result.message += u"\r\n" + cv.LastError;
     }
-  } catch (const JobError& error) {
-    result.loaded = false;
-    result.message = error.Message();
   } catch (const std::exception& error) {
     result.loaded = false;
     result.message = FromUtf8(error.what());

@@ -4,7 +4,7 @@
 // come from an earlier download.
 #pragma once
 
-#include <optional>
+#include <memory>
 
 #include "job/job_driver.h"
 #include "load/loader.h"
@@ -42,6 +42,6 @@ inline constexpr char16_t kClipboardName[] = u"クリップボード";
 // given, holds the bytes of the entry's address (ItemAddress), fetched earlier; otherwise the
 // entry is loaded as the job loads it. Never throws: every failure becomes the message.
 PreviewResult ConvertForPreview(const PreviewRequest& request, Converter& cv,
-                                const DownloadedDocument* downloaded = nullptr);
+                                std::shared_ptr<const DownloadedDocument> downloaded = nullptr);
 
 }  // namespace quillet

@@ -4,20 +4,9 @@
 #include <utility>
 
 #include "load/download.h"
-#include "util/path.h"
 #include "util/utf.h"
 
 namespace quillet {
-namespace {
-
-// The preview's download file: the job's, with "-preview" before its extension, so that a
-// job started while the preview downloads never shares it.
-Text PreviewDownloadFile(const ConvertSettings& settings) {
-  const Text file = DownloadFilePath(settings);
-  return RemoveExtension(file) + u"-preview" + Extension(FileNamePart(file));
-}
-
-}  // namespace
 
 PreviewWorker::PreviewWorker(Delivery deliver) : deliver_(std::move(deliver)), thread_(&PreviewWorker::Work, this) {}
 
@@ -77,7 +66,8 @@ std::shared_ptr<const DownloadedDocument> PreviewWorker::Downloaded(const Previe
     if (kept != downloads_.end() && kept->second->url == address) return kept->second;
   }
   ConvertSettings settings = request.settings.convert;
-  settings.DownloadFile = PreviewDownloadFile(settings);
+  // A file of its own, so that a job started while the preview downloads never shares it.
+  settings.DownloadFile = TaggedDownloadFile(settings, u"-preview");
   DownloadOptions options = LoaderDownloadOptions();
   options.WhileWaiting = nullptr;  // only the window's thread may repaint it
   options.Stop = &stopDownload_;
@@ -105,7 +95,7 @@ void PreviewWorker::Work() {
     auto result = std::make_shared<PreviewResult>();
     try {
       const std::shared_ptr<const DownloadedDocument> downloaded = Downloaded(request);
-      if (!Stale(generation)) *result = ConvertForPreview(request, cv, downloaded.get());
+      if (!Stale(generation)) *result = ConvertForPreview(request, cv, downloaded);
     } catch (const std::exception& error) {
       // Reading a shortcut or creating the download file failed: the job shows such an
       // error's own message.

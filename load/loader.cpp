@@ -348,6 +348,12 @@ Text DownloadFilePath(const ConvertSettings& settings) {
   return settings.DownloadFile.empty() ? settings.AppDir + u"/" + Text(kTempFileName) : settings.DownloadFile;
 }
 
+Text TaggedDownloadFile(const ConvertSettings& settings, TextView tag) {
+  const Text file = DownloadFilePath(settings);
+  const Text extension = Extension(BaseName(file));
+  return file.substr(0, file.size() - extension.size()) + Text(tag) + extension;
+}
+
 Text ProcessDownloadFile(TextView appDir) {
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';

@@ -53,6 +53,9 @@ bool LoadDownloadedDocument(Converter& cv, const DownloadedDocument& document);
 // The temporary file a download with these settings goes through: DownloadFile, or when that
 // is empty "$$~DOWLD.tmp" in AppDir.
 Text DownloadFilePath(const ConvertSettings& settings);
+// The download file of `settings` with `tag` before its extension ("$$~DOWLD-2.tmp" for
+// "-2"): one for each thread that downloads beside others.
+Text TaggedDownloadFile(const ConvertSettings& settings, TextView tag);
 // A download file in `appDir` that no other process uses, on this machine or another that
 // shares the folder: "$$~DOWLD-<host>-<process id>.tmp".
 Text ProcessDownloadFile(TextView appDir);

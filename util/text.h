@@ -57,6 +57,9 @@ Text UpperCase(TextView text);
 char16_t UpperCaseUnit(char16_t c);  // the same mapping for one code unit
 bool EqualsNoCase(TextView a, TextView b);  // via UpperCase
 
+// "0" to "9" only.
+constexpr bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
 // Blank: space, tab and ideographic space (U+3000).
 bool IsBlankChar(char16_t c);
 bool IsBlank(TextView text);           // empty or only blank characters

@@ -12,6 +12,7 @@
 
 #include "app/gui/binder.h"
 #include "app/window/main_window_model.h"
+#include "app/window/window_layout.h"
 
 class QAction;
 class QGroupBox;
@@ -129,6 +130,7 @@ class MainWindow : public QMainWindow {
   // Display modes and geometry.
   void ApplyLayout();
   void PlacePanel();
+  Size PanelButtonsSize() const;
   void PlaceListButtons();
   void SetMinimumSizeOfMode();
   void KeepOnScreen();

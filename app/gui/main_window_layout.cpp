@@ -70,17 +70,16 @@ void MainWindow::ApplyLayout() {
   splitter_->setVisible(!compact);
   pages_->setVisible(!compact);
   convBtnC_->setVisible(compact);
-  const QSize panelButtons(menuBtn_->sizeHint().width() + compactBtn_->sizeHint().width(),
-                           std::max(menuBtn_->sizeHint().height(), compactBtn_->sizeHint().height()));
   const QSize client = central_->size();
   if (compact) {
+    const Size panelButtons = PanelButtonsSize();
     if (inputGroup_->parentWidget() != central_) {
       inputGroup_->setParent(central_);
       inputGroup_->show();
     }
     const CompactPlaces places =
         CompactLayout({client.width(), client.height()}, {convBtnC_->sizeHint().width(), convBtnC_->sizeHint().height()},
-                      {panelButtons.width(), panelButtons.height()}, dpi);
+                      panelButtons, dpi);
     inputGroup_->setGeometry(QRectOf(places.group));
     convBtnC_->setGeometry(QRectOf(places.startButton));
     buttonPanel_->setGeometry(QRectOf(places.panel));
@@ -109,15 +108,18 @@ void MainWindow::ApplyLayout() {
   PlaceListButtons();
 }
 
+// The two small buttons side by side.
+Size MainWindow::PanelButtonsSize() const {
+  return {menuBtn_->sizeHint().width() + compactBtn_->sizeHint().width(),
+          std::max(menuBtn_->sizeHint().height(), compactBtn_->sizeHint().height())};
+}
+
 // The panel of the two small buttons at the right end of the tab strip, in normal mode.
 void MainWindow::PlacePanel() {
   if (model_.Compact) return;
   const double dpi = Dpi();
-  const QSize panelButtons(menuBtn_->sizeHint().width() + compactBtn_->sizeHint().width(),
-                           std::max(menuBtn_->sizeHint().height(), compactBtn_->sizeHint().height()));
   const QRect strip = pages_->tabBar()->geometry();
-  const Rect panel =
-      NormalPanelPlace(pages_->width(), strip.top(), {panelButtons.width(), panelButtons.height()}, dpi);
+  const Rect panel = NormalPanelPlace(pages_->width(), strip.top(), PanelButtonsSize(), dpi);
   // The tabs share the strip left of the panel.
   pages_->tabBar()->setProperty("reservedWidth", panel.width + ScaleLength(4, dpi));
   buttonPanel_->setGeometry(QRectOf(panel).translated(0, std::max(0, (strip.height() - panel.height) / 2)));
