@@ -8,8 +8,8 @@
 
 #include "engine/handlers.h"
 #include "engine/lists.h"
-#include "engine/markdown_blocks.h"
-#include "engine/pipe_table.h"
+#include "markdown/markdown_blocks.h"
+#include "markdown/pipe_table.h"
 #include "engine/tags.h"
 #include "engine/token_filters.h"
 

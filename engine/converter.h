@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/line_breaker.h"
+#include "layout/line_breaker.h"
 #include "engine/settings.h"
 #include "util/string_list.h"
 #include "util/text.h"

@@ -1,14 +1,14 @@
 // Ending lines: reference decoding, alignment, forced wrapping and emission.
 #include <algorithm>
 
-#include "engine/column_table.h"
+#include "layout/column_table.h"
 #include "engine/converter.h"
-#include "engine/display_width.h"
-#include "engine/markdown.h"
-#include "engine/markdown_blocks.h"
-#include "engine/pipe_table.h"
+#include "layout/display_width.h"
+#include "markdown/markdown.h"
+#include "markdown/markdown_blocks.h"
+#include "markdown/pipe_table.h"
 #include "engine/references.h"
-#include "engine/word_wrap.h"
+#include "layout/word_wrap.h"
 
 namespace quillet {
 namespace {

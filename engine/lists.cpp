@@ -7,8 +7,8 @@
 #include <climits>
 
 #include "engine/handlers.h"
-#include "engine/markdown_blocks.h"
-#include "engine/pipe_table.h"
+#include "markdown/markdown_blocks.h"
+#include "markdown/pipe_table.h"
 #include "engine/tags.h"
 
 namespace quillet {

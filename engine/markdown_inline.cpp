@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/converter.h"
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 #include "engine/references.h"
 
 namespace quillet {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/column_table.h"
+#include "layout/column_table.h"
 #include "engine/handlers.h"
-#include "engine/pipe_table.h"
+#include "markdown/pipe_table.h"
 #include "engine/tags.h"
 
 namespace quillet {

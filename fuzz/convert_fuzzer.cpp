@@ -10,7 +10,7 @@
 
 #include "codec/codepage.h"
 #include "engine/converter.h"
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 #include "load/loader.h"
 #include "fuzz/download_stand_in.h"
 #include "fuzz/fuzz_support.h"

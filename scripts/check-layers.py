@@ -12,7 +12,9 @@ import sys
 BELOW = {
     "util": [],
     "codec": ["util"],
-    "engine": ["util"],
+    "layout": ["engine", "util"],
+    "markdown": ["engine", "layout", "util"],
+    "engine": ["markdown", "layout", "util"],
     "load": ["engine", "codec", "util"],
     "job": ["load", "engine", "codec", "util"],
     "app/settings": ["codec", "util"],

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "engine/line_source.h"
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 #include "util/utf.h"
 
 namespace quillet {

@@ -1,9 +1,9 @@
-#include "engine/markdown_blocks.h"
+#include "markdown/markdown_blocks.h"
 
 #include <algorithm>
 
-#include "engine/markdown.h"
-#include "engine/pipe_table.h"
+#include "markdown/markdown.h"
+#include "markdown/pipe_table.h"
 
 namespace quillet {
 namespace {

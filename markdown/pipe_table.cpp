@@ -1,8 +1,8 @@
-#include "engine/pipe_table.h"
+#include "markdown/pipe_table.h"
 
 #include <algorithm>
 
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/column_table.h"
+#include "layout/column_table.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/converter.h"
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 namespace {
