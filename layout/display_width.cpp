@@ -9,7 +9,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/converter.h"
 #include "util/stand_ins.h"
 
 namespace quillet {

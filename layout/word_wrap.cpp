@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/converter.h"
 #include "layout/display_width.h"
 #include "layout/line_breaker.h"
 

@@ -6,9 +6,11 @@
 // written as rows too, the code fenced.
 #pragma once
 
+#include <memory>
 #include <vector>
 
-#include "engine/converter.h"
+#include "markdown/markdown_lines.h"
+#include "util/text.h"
 
 namespace quillet {
 
@@ -18,7 +20,7 @@ struct PipeCell {
 };
 
 struct PipeTable {
-  int depth = 0;               // TableDepth of the table
+  int depth = 0;               // table depth of the table
   std::vector<std::vector<PipeCell>> rows;
   bool rowOpen = false;
   bool inCell = false;
@@ -27,19 +29,34 @@ struct PipeTable {
   bool hasCode = false;        // a cell holds code
 };
 
-// Whether lines now go into a cell of the table being gathered.
-bool InPipeCell(const Converter& cv);
-// Adds one line to the open cell.
-void AddPipeCellLine(Converter& cv, TextView line, bool code);
+// The table being gathered, if any. `depth` in each step is the depth of the tables open
+// where the walk stands; `cellSep` joins the cells of a table written as rows (CellSepStr).
+class GatheredTable {
+ public:
+  // Whether a table is being gathered.
+  explicit operator bool() const { return table_ != nullptr; }
+  // The depth of the table being gathered (only while there is one).
+  int Depth() const { return table_->depth; }
 
-// The handlers' steps, each after the line has been flushed: TABLE, TR, /TR, TD or TH (with
-// its COLSPAN), CAPTION, /TABLE. Each returns false when no table is being gathered at this
-// depth, so that the handler goes on as without MdTable.
-void StartPipeTable(Converter& cv);
-bool PipeRowStart(Converter& cv);
-bool PipeRowEnd(Converter& cv);
-bool PipeCellStart(Converter& cv, TextView colspan);
-bool PipeCaption(Converter& cv);
-bool FinishPipeTable(Converter& cv);
+  // Whether lines now go into a cell of the table being gathered.
+  bool InCell(int depth) const;
+  // Adds one line to the open cell.
+  void AddCellLine(TextView line, bool code);
+
+  // The handlers' steps, each after the line has been flushed: TABLE, TR, /TR, TD or TH
+  // (with its COLSPAN), CAPTION, /TABLE. Each returns false when no table is being gathered
+  // at this depth, so that the handler goes on as without MdTable.
+  void Start(int depth, MarkdownLines& out, TextView cellSep);
+  bool RowStart(int depth);
+  bool RowEnd(int depth);
+  bool CellStart(int depth, TextView colspan);
+  bool Caption(int depth);
+  bool Finish(int depth, MarkdownLines& out, TextView cellSep);
+
+ private:
+  PipeTable* GatheredAt(int depth);
+
+  std::shared_ptr<PipeTable> table_;
+};
 
 }  // namespace quillet

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/converter.h"
 #include "job/messages.h"
 #include "job/naming.h"
+#include "layout/display_width.h"
 #include "util/path.h"
 #include "util/utf.h"
 

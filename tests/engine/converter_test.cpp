@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/line_source.h"
+#include "layout/display_width.h"
 #include "markdown/markdown.h"
 #include "util/utf.h"
 
