@@ -1,22 +1,62 @@
+// Downloads through libcurl, loaded when the first download starts. Linking it would make
+// every start of the program load its two dozen libraries (TLS, Kerberos, LDAP, SSH, ...),
+// which costs more than converting a page; most runs never download anything.
 #include "load/download.h"
 
-#include "load/curl_library.h"
-
-#include <arpa/inet.h>
+#define CURL_DISABLE_TYPECHECK  // calls go through the function pointers below
+#include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <system_error>
 
 namespace quillet {
 namespace {
+
+struct CurlLibrary {
+  CURLcode (*global_init)(long flags);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL* curl, CURLoption option, ...);
+  CURLcode (*easy_perform)(CURL* curl);
+  void (*easy_cleanup)(CURL* curl);
+  curl_slist* (*slist_append)(curl_slist* list, const char* text);
+  void (*slist_free_all)(curl_slist* list);
+};
+
+template <class Function>
+bool Resolve(void* library, const char* name, Function& target) {
+  target = reinterpret_cast<Function>(dlsym(library, name));
+  return target != nullptr;
+}
+
+const CurlLibrary* Load() {
+  static CurlLibrary curl;
+  // The OpenSSL build first, the GnuTLS build when only that one is installed.
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!library) library = dlopen("libcurl-gnutls.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return nullptr;
+  bool complete = Resolve(library, "curl_global_init", curl.global_init) &&
+                  Resolve(library, "curl_easy_init", curl.easy_init) &&
+                  Resolve(library, "curl_easy_setopt", curl.easy_setopt) &&
+                  Resolve(library, "curl_easy_perform", curl.easy_perform) &&
+                  Resolve(library, "curl_easy_cleanup", curl.easy_cleanup) &&
+                  Resolve(library, "curl_slist_append", curl.slist_append) &&
+                  Resolve(library, "curl_slist_free_all", curl.slist_free_all);
+  if (!complete || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+  return &curl;  // kept loaded for the rest of the run
+}
+
+// The loaded and initialised library, or null when it cannot be loaded or initialised
+// (the download then fails as a session that cannot be opened).
+const CurlLibrary* LoadCurl() {
+  static const CurlLibrary* const loaded = Load();
+  return loaded;
+}
 
 using CurlHandle = std::unique_ptr<CURL, void (*)(CURL*)>;
 using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
@@ -112,52 +152,7 @@ bool Configure(const CurlLibrary& api, CURL* curl, const std::string& url, curl_
                      [](CURLcode result) { return result == CURLE_OK; });
 }
 
-std::string_view HostOf(std::string_view url) {
-  const size_t schemeEnd = url.find("://");
-  std::string_view rest = schemeEnd == std::string_view::npos ? url : url.substr(schemeEnd + 3);
-  rest = rest.substr(0, std::min(rest.find_first_of("/?#"), rest.size()));
-  const size_t at = rest.rfind('@');
-  if (at != std::string_view::npos) rest = rest.substr(at + 1);
-  if (!rest.empty() && rest.front() == '[') {
-    const size_t close = rest.find(']');
-    return close == std::string_view::npos ? std::string_view() : rest.substr(1, close - 1);
-  }
-  return rest.substr(0, std::min(rest.find(':'), rest.size()));
-}
-
-bool IsLoopbackHost(const std::string& host) {
-  unsigned char address[sizeof(in6_addr)];
-  if (inet_pton(AF_INET, host.c_str(), address) == 1) return address[0] == 127;
-  if (inet_pton(AF_INET6, host.c_str(), address) == 1) {
-    return std::equal(address, address + sizeof(in6_addr), in6addr_loopback.s6_addr);
-  }
-  std::string lower = host;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
-  return lower == "localhost" || lower == "localhost.";
-}
-
-// The fault tests of the real program cannot wait a minute for each stalled server: the
-// variable QUILLET_TEST_DOWNLOAD_TIMEOUT (seconds, 1 to 600) shortens the connection and
-// stall time-outs. It is read here only, and no settings file can set it.
-DownloadOptions InitialLoaderOptions() {
-  DownloadOptions options;
-  const char* text = std::getenv("QUILLET_TEST_DOWNLOAD_TIMEOUT");
-  char* end = nullptr;
-  const long seconds = text ? std::strtol(text, &end, 10) : 0;
-  if (text && *text && *end == '\0' && seconds >= 1 && seconds <= 600) {
-    options.ConnectTimeoutSeconds = seconds;
-    options.StallTimeoutSeconds = seconds;
-  }
-  return options;
-}
-
 }  // namespace
-
-DownloadOptions& LoaderDownloadOptions() {
-  thread_local DownloadOptions options = InitialLoaderOptions();
-  return options;
-}
 
 DownloadStatus DownloadToFile(const std::string& url, const std::string& path,
                               const DownloadOptions& options) {
@@ -176,18 +171,5 @@ DownloadStatus DownloadToFile(const std::string& url, const std::string& path,
   if (result == CURLE_ABORTED_BY_CALLBACK) return DownloadStatus::kStopped;
   return result == CURLE_OK ? DownloadStatus::kDone : DownloadStatus::kCannotOpen;
 }
-
-bool InternetGetConnectedState() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return true;
-  bool connected = false;
-  for (const ifaddrs* entry = list; entry && !connected; entry = entry->ifa_next) {
-    connected = (entry->ifa_flags & IFF_UP) && !(entry->ifa_flags & IFF_LOOPBACK);
-  }
-  freeifaddrs(list);
-  return connected;
-}
-
-bool IsLoopbackUrl(std::string_view url) { return IsLoopbackHost(std::string(HostOf(url))); }
 
 }  // namespace quillet

@@ -1,3 +1,5 @@
+// Starting programs on POSIX: the search of $PATH, and posix_spawn from a short-lived
+// intermediate child.
 #include "app/desktop/spawn.h"
 
 #include <fcntl.h>
@@ -133,10 +135,6 @@ bool StartDetached(const std::vector<std::string>& argv) {
   ::close(report[0]);
   if (middle > 0) Reap(middle);
   return reported && error == 0;
-}
-
-std::string AsFileArgument(const std::string& path) {
-  return !path.empty() && path.front() == '-' ? "./" + path : path;
 }
 
 }  // namespace quillet
