@@ -8,14 +8,16 @@
 
 #include "engine/handlers.h"
 #include "engine/lists.h"
-#include "engine/markdown_blocks.h"
-#include "engine/pipe_table.h"
 #include "engine/tags.h"
 #include "engine/token_filters.h"
+#include "layout/display_width.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 
 namespace {
+
+constexpr TextView kCodeFence = u"```";
 
 // The blank line a block writes before itself, left out right after a heading with NoPostHdr.
 void BlankUnlessSkipped(Converter& cv) {
@@ -137,13 +139,13 @@ void HandleQuote(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Markdown && cv.QuoteDepth == 0) cv.WriteBlankLine();
   ++cv.QuoteDepth;
-  if (cv.Markdown) OpenQuoteContainer(cv);
+  if (cv.Markdown) cv.Run.Containers.OpenQuote();
 }
 
 void HandleQuoteEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Markdown) {
-    CloseQuoteContainer(cv);
+    cv.Run.Containers.CloseQuote(cv);
     cv.WriteBlankLine();
   }
   cv.QuoteDepth = std::max(0, cv.QuoteDepth - 1);
@@ -236,7 +238,7 @@ void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align
   if (rule.empty()) rule = cv.HrLineStr;
   if (rule.empty()) return;
   if (cv.Markdown) {
-    if (InPipeCell(cv)) return;
+    if (cv.InPipeCell()) return;
     const int unit = std::max(1, DisplayWidth(rule));
     if (cv.OutLines.size() > cv.Run.DocStart && !cv.OutLines.back().empty()) cv.WriteBlankLine();
     cv.WriteBlockLine(Repeated(rule, std::max(1, cv.LineWidth / unit)));
@@ -266,6 +268,33 @@ void DeleteBlocks(std::vector<TextView>& tokens, TextView attr, TextView value) 
       kept.emplace_back(kWhiteSpaceToken);
   }
   tokens = std::move(kept);
+}
+
+void OpenCodeFence(Converter& cv) {
+  cv.Run.PreFresh = true;
+  if (cv.InPipeCell()) return;
+  cv.WriteBlankLine();
+  cv.Run.FenceLine = cv.OutLines.size();
+  cv.WriteBlockLine(kCodeFence);
+}
+
+void CloseCodeFence(Converter& cv) {
+  cv.Run.PreFresh = false;
+  // A PRE that began inside a cell gathered for a pipe table opened no fence (the table may
+  // be finished before a PRE left open at the document's end is).
+  if (cv.InPipeCell() || cv.Run.FenceLine >= cv.OutLines.size()) return;
+  size_t longest = 0;
+  for (size_t i = cv.Run.FenceLine + 1; i < cv.OutLines.size(); ++i)
+    longest = std::max(longest, LongestBacktickRun(cv.OutLines[i]));
+  Text fence(kCodeFence);
+  if (longest >= fence.size()) {
+    fence.assign(longest + 1, u'`');
+    Text& opening = cv.OutLines[cv.Run.FenceLine];
+    opening.replace(opening.size() - kCodeFence.size(), kCodeFence.size(), fence);
+  }
+  cv.WriteBlockLine(fence);
+  cv.WriteBlankLine();
+  cv.Run.FenceLine = kNoFence;
 }
 
 }  // namespace quillet

@@ -16,4 +16,10 @@ void InsertRuleLine(Converter& cv, TextView rule, TextView width, TextView align
 // the place of each.
 void DeleteBlocks(std::vector<TextView>& tokens, TextView attr, TextView value);
 
+// A code fence around PRE or XMP in Markdown mode: the opening one before the code, the
+// closing one after it, both as long as needed to be longer than every run of backquotes
+// inside the code.
+void OpenCodeFence(Converter& cv);
+void CloseCodeFence(Converter& cv);
+
 }  // namespace quillet

@@ -7,15 +7,13 @@
 #include "engine/blocks.h"
 #include "engine/handlers.h"
 #include "engine/line_source.h"
-#include "engine/markdown.h"
-#include "engine/markdown_blocks.h"
-#include "engine/pipe_table.h"
 #include "engine/metadata.h"
 #include "engine/references.h"
 #include "engine/rules.h"
 #include "engine/tags.h"
 #include "engine/token_filters.h"
 #include "engine/token_relay.h"
+#include "markdown/blank_lines.h"
 
 namespace quillet {
 namespace {
@@ -257,18 +255,18 @@ void Converter::FinishDocument(const RuleList* rules) {
   if (Markdown) {
     // What the document left open is closed as its end tags would close it.
     if (Run.Table) {
-      Run.TableDepth = Run.Table->depth;
-      FinishPipeTable(*this);
+      Run.TableDepth = Run.Table.Depth();
+      Run.Table.Finish(Run.TableDepth, *this, CellSepStr);
     }
     if (InPre || InXmp) {
       InPre = InXmp = false;
       CloseCodeFence(*this);
     }
-    CloseAllContainers(*this);
+    Run.Containers.CloseAll(*this);
   }
   DecodeEntitiesInPlace(Title, Markdown);
   if (Markdown)
-    LimitMarkdownBlankLines();
+    LimitMarkdownBlankLines(OutLines, Run.DocStart, BlankLnLimit);
   else
     LimitBlankLines();
   if (rules && !rules->empty()) ApplyRules(OutLines, Run.DocStart, *rules);

@@ -12,8 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/line_breaker.h"
 #include "engine/settings.h"
+#include "layout/line_breaker.h"
+#include "markdown/markdown_blocks.h"
+#include "markdown/markdown_lines.h"
+#include "markdown/pipe_table.h"
 #include "util/string_list.h"
 #include "util/text.h"
 
@@ -22,11 +25,11 @@ namespace quillet {
 class LineSource;
 class RuleList;
 struct ColumnTable;
-struct PipeTable;
 
 // UL/OL nesting levels that have their own counter and style. Deeper levels share the
 // slot of the deepest one (see lists.cpp).
 constexpr int kMaxListLevels = 99;
+static_assert(kMaxListLevels == kMarkedContainers, "Markdown lists stop indenting where lists do");
 
 // The alignment entries of the open blocks, innermost last. Nested blocks mostly repeat the
 // value of the one around them, so equal neighbours are kept as one run: a million nested
@@ -57,14 +60,6 @@ class AlignmentStack {
   };
   std::vector<Run> runs_;
   size_t size_ = 0;
-};
-
-// A Markdown container that the lines inside it carry in front: a quotation (">") or a
-// list item (its mark on the first line, as many spaces as the mark is wide after it).
-struct MarkdownContainer {
-  Text mark;           // empty for a quotation
-  int listLevel = 0;   // ListDepth of the item's list
-  bool started = true; // the item's first line is written
 };
 
 constexpr size_t kNoMarks = static_cast<size_t>(-1);
@@ -102,12 +97,11 @@ struct RunState {
   size_t CodeStart = Text::npos;  // LineBuf position of the open code span's opening mark
   bool CodeHtml = false;      // the open code span is written as HTML (it holds emphasis or a link)
   bool LinkHtml = false;      // the open link is written as HTML, inside such a span
-  std::vector<MarkdownContainer> Containers;  // open quotations and list items
-  size_t QuoteContainers = 0;  // quotations among them
-  std::shared_ptr<PipeTable> Table;  // the table being gathered into a pipe table
+  MarkdownContainers Containers;  // open quotations and list items
+  GatheredTable Table;        // the table being gathered into a pipe table
 };
 
-class Converter : public ConvertSettings {
+class Converter final : public ConvertSettings, public MarkdownLines {
  public:
   Converter() = default;
 
@@ -157,7 +151,7 @@ class Converter : public ConvertSettings {
   // Ends the current line: decodes, aligns, wraps and emits LineBuf, then empties it.
   void FlushLine();
   // Appends one finished line to OutLines, with the Markdown line treatment in Markdown mode.
-  void EmitLine(TextView line);
+  void EmitLine(TextView line) override;
 
   // Inline text and the spaces between its pieces (inline_text.cpp). Pieces are the words
   // of text tokens and the entries images write; one space goes between two of them where
@@ -197,10 +191,16 @@ class Converter : public ConvertSettings {
   // Appends an empty line to OutLines (the blank lines handlers write between blocks). In
   // Markdown mode none is written where the next block starts a list item's first line, or
   // inside a table cell gathered for a pipe table.
-  void WriteBlankLine();
+  void WriteBlankLine() override;
   // Appends a line that gets no hard break and no escaping (code fences, code, rules, pipe
   // table rows); in Markdown mode behind the marks of the open quotations and list items.
-  void WriteBlockLine(TextView line);
+  void WriteBlockLine(TextView line) override;
+  // Whether the last line written holds text or, at the document's start, earlier output.
+  bool TextBefore() override {
+    return OutLines.size() > Run.DocStart ? !OutLines.back().empty() : HasOutput();
+  }
+  // Whether lines now go into a cell of a table gathered for a pipe table.
+  bool InPipeCell() const { return Run.Table.InCell(Run.TableDepth); }
   // Whether inline marks are written: not inside Markdown code (PRE, XMP, a code span),
   // where they would stand as literal characters.
   bool MarksWritten() const {
@@ -247,15 +247,6 @@ class Converter : public ConvertSettings {
   void EmitWordWrapped(TextView line);
 
   LineBreaker breaker_;  // opens ICU at the first line broken by words
-  void LimitMarkdownBlankLines();
-  // The marks of the open Markdown containers in front of `line`.
-  Text ContainerPrefix(TextView line);
 };
-
-// Columns a text takes: its size in bytes in code page 932. One column for U+0000..U+0080,
-// U+F8F0..U+F8F3 and half-width katakana U+FF61..U+FF9F; a character with a Japanese
-// stand-in (util/stand_ins.h) the columns of its stand-in; two for everything else
-// (a surrogate pair counts as one character of two columns).
-int DisplayWidth(TextView text);
 
 }  // namespace quillet

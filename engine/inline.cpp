@@ -4,7 +4,7 @@
 // would stand there as a literal character. Also the list of inline elements, whose tags
 // leave the words around them as the source joined them.
 #include "engine/handlers.h"
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 

@@ -1,14 +1,14 @@
-// Ending lines: reference decoding, alignment, forced wrapping and emission.
+// Ending lines: reference decoding, alignment, forced wrapping and emission; the blank lines
+// between blocks and the limit on them.
 #include <algorithm>
+#include <cstdint>
 
-#include "engine/column_table.h"
 #include "engine/converter.h"
-#include "engine/display_width.h"
-#include "engine/markdown.h"
-#include "engine/markdown_blocks.h"
-#include "engine/pipe_table.h"
 #include "engine/references.h"
-#include "engine/word_wrap.h"
+#include "layout/column_table.h"
+#include "layout/display_width.h"
+#include "layout/word_wrap.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 namespace {
@@ -45,7 +45,7 @@ void Converter::FlushLine() {
     LineBuf.clear();
     return;
   }
-  if (Run.Columns) NoteTableLine(*this);
+  if (Run.Columns) Run.Columns->NoteLine(LineBuf, InPre || InXmp, OutLines.size());
   if (Markdown) {
     FlushMarkdownLine();
     return;
@@ -96,7 +96,7 @@ void Converter::EmitWithinWidth(TextView line, long long width, bool blank) {
 // In Markdown the marks of the open quotations and list items, which EmitLine puts in
 // front, take their part of the width.
 void Converter::EmitWordWrapped(TextView line) {
-  const int width = Markdown ? std::max(1, LineWidth - ContainerMarksWidth(*this)) : LineWidth;
+  const int width = Markdown ? std::max(1, LineWidth - Run.Containers.MarksWidth()) : LineWidth;
   if (line.empty() || DisplayWidth(line) <= width || (Markdown && IsMarkdownHeading(line))) {
     EmitLine(line);
     return;
@@ -163,8 +163,8 @@ void Converter::EmitLine(TextView line) {
     OutLines.emplace_back(line);
     return;
   }
-  if (InPipeCell(*this)) {
-    if (!line.empty()) AddPipeCellLine(*this, line, false);
+  if (InPipeCell()) {
+    if (!line.empty()) Run.Table.AddCellLine(line, false);
     return;
   }
   if (line.empty()) {
@@ -173,12 +173,66 @@ void Converter::EmitLine(TextView line) {
   }
   // The marks of the quotations and list items around the line come first (the first line
   // of an item carries its mark); a line that is no block of its own ends with a hard break.
-  const bool itemStarts = HasPendingItemMark(*this);
-  Text out = ContainerPrefix(line);
+  const bool itemStarts = Run.Containers.HasPendingItemMark();
+  Text out = Run.Containers.Prefix(line);
   out.reserve(out.size() + line.size() + 2);
   out += line;
   if (!itemStarts && !IsMarkdownBlockLine(line)) out += u"  ";
   OutLines.push_back(std::move(out));
+}
+
+// Inside a quotation the blank line carries its ">": an empty line would end it. One such
+// line separates blocks as well as several.
+void Converter::WriteBlankLine() {
+  if (!Markdown) {
+    OutLines.emplace_back();
+    return;
+  }
+  if (Run.Containers.HasPendingItemMark() || InPipeCell()) return;
+  if (!Run.Containers.QuoteMarked()) {
+    OutLines.emplace_back();
+    return;
+  }
+  const bool separated = OutLines.size() > Run.DocStart &&
+                         OutLines.back().find_first_not_of(u" >") == Text::npos;
+  if (!separated) WriteBlockLine(u"");
+}
+
+void Converter::WriteBlockLine(TextView line) {
+  if (!Markdown) {
+    OutLines.emplace_back(line);
+    return;
+  }
+  if (InPipeCell()) {
+    Run.Table.AddCellLine(line, true);
+    return;
+  }
+  Text out = Run.Containers.Prefix(line);
+  out += line;
+  if (line.empty())
+    while (!out.empty() && (out.back() == u' ' || out.back() == u'\t')) out.pop_back();
+  OutLines.push_back(std::move(out));
+}
+
+// Keeps at most BlankLnLimit empty lines in a row. One pass that compacts the list in
+// place, so the cost stays linear.
+void Converter::LimitBlankLines() {
+  StringList& lines = OutLines;
+  const size_t count = lines.size();
+  size_t kept = Run.DocStart;
+  int run = 0;
+  for (size_t i = Run.DocStart; i < count; ++i) {
+    Text line = std::move(lines[i]);
+    if (!line.empty()) {
+      run = 0;
+      lines[kept++] = std::move(line);
+      continue;
+    }
+    const bool deleteIt = run >= BlankLnLimit;
+    if (run < INT32_MAX) ++run;
+    if (!deleteIt) lines[kept++] = std::move(line);
+  }
+  lines.resize(kept);
 }
 
 }  // namespace quillet

@@ -2,10 +2,10 @@
 // bracket strings; an image is written as its ALT text and/or its address between brackets.
 // In Markdown mode these take the forms [text](address) and ![alt](address).
 #include "engine/handlers.h"
-#include "engine/markdown.h"
 #include "engine/references.h"
 #include "engine/tags.h"
 #include "engine/url.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 

@@ -7,8 +7,6 @@
 #include <climits>
 
 #include "engine/handlers.h"
-#include "engine/markdown_blocks.h"
-#include "engine/pipe_table.h"
 #include "engine/tags.h"
 
 namespace quillet {
@@ -81,14 +79,14 @@ void HandleOl(Converter& cv, TextView token, TextView name) {
 
 // Whether list items are Markdown containers: their blocks stay inside them, indented to
 // the item's text. Inside a pipe table's cell an item is one line of the cell.
-bool ItemsAreContainers(const Converter& cv) { return cv.Markdown && !InPipeCell(cv); }
+bool ItemsAreContainers(const Converter& cv) { return cv.Markdown && !cv.InPipeCell(); }
 
 // Either end tag closes the innermost list of whatever kind; a stray one resets the depth.
 // In Markdown mode a blank line follows every list, so that text after a nested list is
 // read as the outer item's again, not as the nested item's.
 void HandleListEnd(Converter& cv, TextView, TextView) {
   cv.FlushLine();
-  if (ItemsAreContainers(cv)) CloseItemContainers(cv, std::max(1, cv.Run.ListDepth));
+  if (ItemsAreContainers(cv)) cv.Run.Containers.CloseItems(std::max(1, cv.Run.ListDepth), cv);
   if (cv.Run.ListDepth >= 2) {
     if (cv.Markdown) cv.WriteBlankLine();
     --cv.Run.ListDepth;
@@ -116,8 +114,8 @@ void HandleLi(Converter& cv, TextView, TextView) {
   cv.FlushLine();
   if (cv.Run.ListDepth == 0) return;
   if (ItemsAreContainers(cv)) {
-    CloseItemContainers(cv, cv.Run.ListDepth);
-    OpenItemContainer(cv, NextItemMark(cv), cv.Run.ListDepth);
+    cv.Run.Containers.CloseItems(cv.Run.ListDepth, cv);
+    cv.Run.Containers.OpenItem(NextItemMark(cv), cv.Run.ListDepth);
     cv.Run.Glue = true;
     return;
   }

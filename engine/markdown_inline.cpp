@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/converter.h"
-#include "engine/markdown.h"
 #include "engine/references.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 

@@ -4,14 +4,49 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/column_table.h"
 #include "engine/handlers.h"
-#include "engine/pipe_table.h"
+#include "engine/references.h"
 #include "engine/tags.h"
+#include "layout/column_table.h"
+#include "markdown/pipe_table.h"
 
 namespace quillet {
 
 namespace {
+
+// Aligned columns (TableAlign): the table being noted lives in Run.Columns.
+//
+// TABLE, after its blank line: starts noting the table, or gives up on the table around it.
+void StartColumns(Converter& cv) {
+  if (cv.Run.Columns) {
+    cv.Run.Columns->GiveUp();
+    return;
+  }
+  cv.Run.Columns = std::make_shared<ColumnTable>();
+  cv.Run.Columns->depth = cv.Run.TableDepth;
+}
+
+// TR, /TR, CAPTION, /CAPTION, /TABLE: FlushLine, as a line of the table.
+void FlushTableLine(Converter& cv) {
+  if (!cv.Run.Columns) {
+    cv.FlushLine();
+    return;
+  }
+  ColumnTable& table = *cv.Run.Columns;
+  table.rowEnd = true;
+  cv.FlushLine();
+  table.rowEnd = false;
+  table.cellStarts.clear();
+  table.cellEnds.clear();
+}
+
+// /TABLE, before the depth goes down: aligns the table's lines if they allow it.
+void FinishColumns(Converter& cv) {
+  if (!cv.Run.Columns || cv.Run.Columns->depth != cv.Run.TableDepth) return;
+  const std::shared_ptr<ColumnTable> table = std::move(cv.Run.Columns);
+  AlignColumns(*table, cv.OutLines, cv.CellSepStr, cv.LineWidth,
+               [](Text& text) { DecodeEntitiesInPlace(text, false); });
+}
 
 // Unlike lists, nested tables write their blank line too. The empty alignment entry keeps
 // an enclosing CENTER or aligned DIV from aligning the rows.
@@ -22,7 +57,7 @@ void HandleTable(Converter& cv, TextView, TextView) {
   ++cv.Run.TableDepth;
   cv.Run.SkipBlank = false;
   if (cv.TableAlign && !cv.Markdown) StartColumns(cv);
-  if (cv.Markdown && cv.MdTable) StartPipeTable(cv);
+  if (cv.Markdown && cv.MdTable) cv.Run.Table.Start(cv.Run.TableDepth, cv, cv.CellSepStr);
 }
 
 // A stray end tag must not drive the depth below zero: paragraphs would then take the
@@ -30,25 +65,25 @@ void HandleTable(Converter& cv, TextView, TextView) {
 void HandleTableEnd(Converter& cv, TextView, TextView) {
   FlushTableLine(cv);
   FinishColumns(cv);
-  FinishPipeTable(cv);
+  cv.Run.Table.Finish(cv.Run.TableDepth, cv, cv.CellSepStr);
   cv.PopAlign();
   cv.Run.TableDepth = std::max(0, cv.Run.TableDepth - 1);
 }
 
 void HandleCaption(Converter& cv, TextView, TextView) {
   FlushTableLine(cv);
-  PipeCaption(cv);
+  cv.Run.Table.Caption(cv.Run.TableDepth);
 }
 
 void HandleRowEnd(Converter& cv, TextView, TextView) {
   FlushTableLine(cv);
-  PipeRowEnd(cv);
+  cv.Run.Table.RowEnd(cv.Run.TableDepth);
 }
 
 void HandleRow(Converter& cv, TextView, TextView) {
   cv.Run.RowStart = true;
   FlushTableLine(cv);
-  PipeRowStart(cv);
+  cv.Run.Table.RowStart(cv.Run.TableDepth);
 }
 
 // The first cell of a row gets no separator, nor does a cell while the line is empty, so
@@ -56,7 +91,7 @@ void HandleRow(Converter& cv, TextView, TextView) {
 void HandleCell(Converter& cv, TextView token, TextView name) {
   if (cv.Run.Table) {
     cv.FlushLine();  // the line so far belongs to the cell before
-    if (PipeCellStart(cv, TagAttr(token, name, u"COLSPAN"))) {
+    if (cv.Run.Table.CellStart(cv.Run.TableDepth, TagAttr(token, name, u"COLSPAN"))) {
       cv.Run.RowStart = false;
       return;
     }
@@ -67,7 +102,7 @@ void HandleCell(Converter& cv, TextView token, TextView name) {
   } else if (!cv.LineBuf.empty()) {
     cv.LineBuf += cv.CellSepStr;
   }
-  if (cv.Run.Columns) NoteCell(cv, before);
+  if (cv.Run.Columns) cv.Run.Columns->NoteCell(before, cv.LineBuf.size());
 }
 
 constexpr std::array kTableHandlers{

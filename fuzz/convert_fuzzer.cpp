@@ -10,11 +10,11 @@
 
 #include "codec/codepage.h"
 #include "engine/converter.h"
-#include "engine/markdown.h"
-#include "load/loader.h"
 #include "fuzz/download_stand_in.h"
 #include "fuzz/fuzz_support.h"
 #include "job/output_writer.h"
+#include "load/loader.h"
+#include "markdown/markdown.h"
 
 namespace quillet::fuzz {
 namespace {

@@ -26,18 +26,6 @@ constexpr auto kWaitStep = std::chrono::milliseconds(30);
 
 }  // namespace
 
-bool LoadAndConvert(Converter& cv, const DocumentTask& task, const RuleList& rules) {
-  bool loaded;
-  if (task.downloaded)
-    loaded = LoadDownloadedDocument(cv, *task.downloaded);
-  else if (task.item != kStandardInputItem)
-    loaded = LoadDocument(cv, task.item, LineDecoding::kWhileConverting);
-  else
-    loaded = task.bytes && LoadDocumentFromBytes(cv, *task.bytes);
-  if (loaded) cv.ConvertDocument(&rules, Converter::SourceLinesAfter::kGivenBack);
-  return loaded;
-}
-
 int WorkerCount(int wanted, int documents) {
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const int asked = wanted > 0 ? wanted : cores;

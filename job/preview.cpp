@@ -5,7 +5,7 @@
 
 #include "codec/codepage.h"
 #include "engine/rules.h"
-#include "job/document_workers.h"
+#include "job/load_and_convert.h"
 #include "job/messages.h"
 #include "job/naming.h"
 #include "job/output_writer.h"

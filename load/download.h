@@ -1,4 +1,8 @@
 // Downloading one http or https address into a file, and the connection check before it.
+//
+// One interface, an implementation per system: download.cpp holds what every system shares,
+// download_curl.cpp the transfer through libcurl, download_posix.cpp the network questions
+// put to a POSIX system.
 #pragma once
 
 #include <atomic>
@@ -51,5 +55,7 @@ bool InternetGetConnectedState();
 // True when the host of `url` is a loopback address (127.0.0.0/8, ::1 or localhost),
 // which is reachable without any network.
 bool IsLoopbackUrl(std::string_view url);
+// The same for a host name or address as written in an address, without brackets.
+bool IsLoopbackHost(const std::string& host);
 
 }  // namespace quillet

@@ -12,14 +12,16 @@ import sys
 BELOW = {
     "util": [],
     "codec": ["util"],
-    "engine": ["util"],
-    "load": ["engine", "codec", "util"],
-    "job": ["load", "engine", "codec", "util"],
+    "layout": ["util"],
+    "markdown": ["layout", "util"],
+    "engine": ["markdown", "layout", "util"],
+    "load": ["engine", "markdown", "layout", "codec", "util"],
+    "job": ["load", "engine", "markdown", "layout", "codec", "util"],
     "app/settings": ["codec", "util"],
-    "app/desktop": ["app/settings", "job", "load", "engine", "codec", "util"],
-    "app/window": ["app/settings", "job", "load", "engine", "codec", "util"],
-    "app/cli": ["app/window", "app/desktop", "app/settings", "job", "load", "engine", "codec", "util"],
-    "app/gui": ["app/window", "app/desktop", "app/settings", "job", "load", "engine", "codec", "util"],
+    "app/desktop": ["app/settings", "job", "load", "engine", "markdown", "layout", "codec", "util"],
+    "app/window": ["app/settings", "job", "load", "engine", "markdown", "layout", "codec", "util"],
+    "app/cli": ["app/window", "app/desktop", "app/settings", "job", "load", "engine", "markdown", "layout", "codec", "util"],
+    "app/gui": ["app/window", "app/desktop", "app/settings", "job", "load", "engine", "markdown", "layout", "codec", "util"],
 }
 # The generated version header belongs to the whole application layer.
 SHARED = {"app/version.h": [f for f in BELOW if f.startswith("app/")]}

@@ -8,23 +8,21 @@
 //
 // With --batch the run goes on beside any other Quillet: no single-instance check, never a
 // window, and a download file of its own.
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "app/settings/app_paths.h"
 #include "app/cli/command_line_extras.h"
+#include "app/desktop/console.h"
 #include "app/desktop/console_platform.h"
 #include "app/desktop/heap_tuning.h"
-#include "app/window/main_window_model.h"
 #include "app/desktop/progress_line.h"
 #include "app/desktop/single_instance.h"
 #include "app/desktop/window_handover.h"
+#include "app/settings/app_paths.h"
+#include "app/window/main_window_model.h"
 #include "util/utf.h"
 
 namespace {
@@ -63,12 +61,10 @@ int Run(const quillet::StringList& args, quillet::MainWindowModel& window, quill
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A write past the file-size limit (ulimit -f) then fails like one on a full disk, and the
-  // job reports it and removes its temporary file, instead of the signal ending the process.
-  std::signal(SIGXFSZ, SIG_IGN);
+  quillet::PrepareConsoleProcess();
   quillet::StringList args;
   for (int i = 1; i < argc; ++i) args.push_back(quillet::FromUtf8(argv[i]));
-  if (std::optional<int> status = quillet::SettleCommandLine(args, stdout, stderr, ::isatty(STDIN_FILENO)))
+  if (std::optional<int> status = quillet::SettleCommandLine(args, stdout, stderr, quillet::IsTerminal(stdin)))
     return *status;
   quillet::PrepareHeap(args);
 

@@ -1,4 +1,5 @@
-// Tuning the C library's heap for the conversion's pattern of use.
+// Tuning the C library's heap for the conversion's pattern of use. Implemented per system:
+// heap_tuning_posix.cpp (the GNU C library's malloc and huge pages).
 #pragma once
 
 #include "util/string_list.h"

@@ -1,15 +1,13 @@
 #include "app/desktop/progress_line.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "engine/converter.h"
+#include "app/desktop/console.h"
 #include "job/messages.h"
 #include "job/naming.h"
+#include "layout/display_width.h"
 #include "util/path.h"
 #include "util/utf.h"
 
@@ -76,7 +74,7 @@ Text ProgressText(int number, int count, TextView status, int columns) {
 }
 
 ProgressLine::ProgressLine(std::FILE* terminal, const StringList& items)
-    : stream_(terminal), items_(items), isTerminal_(terminal && ::isatty(::fileno(terminal))), columns_(0) {}
+    : stream_(terminal), items_(items), isTerminal_(terminal && IsTerminal(terminal)), columns_(0) {}
 
 ProgressLine::ProgressLine(std::FILE* stream, const StringList& items, int columns)
     : stream_(stream), items_(items), isTerminal_(stream != nullptr), columns_(columns) {}
@@ -104,8 +102,7 @@ bool ProgressLine::Wanted() const {
 
 int ProgressLine::Columns() const {
   if (columns_ > 0) return columns_;
-  winsize size{};
-  if (::ioctl(::fileno(stream_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const int columns = TerminalColumns(stream_); columns > 0) return columns;
   const char* variable = std::getenv("COLUMNS");
   const int columns = variable ? std::atoi(variable) : 0;
   return columns > 0 ? columns : kFallbackColumns;

@@ -1,16 +1,19 @@
-// One running Quillet per user.
-//
-// The lock is the file "Quillet_is_running.lock" in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else a private folder "quillet-<uid>" under $TMPDIR or /tmp), held with
-// flock(): the kernel releases it when the process ends in any way, so a crashed instance
-// never leaves a stale lock. A second instance asks the first one to come to the front over
-// the local socket "Quillet_is_running.socket" in the same folder, and gives up.
+// One running Quillet per user: a lock that only one process can hold, and a way for a second
+// instance to ask the running one to come to the front before it gives up. Implemented per
+// system: single_instance_posix.cpp (a locked file and a local socket in the user's runtime
+// folder).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quillet {
+
+// An object of the system as a number: a file descriptor on POSIX, a handle or a socket on
+// Windows. kNoSystemHandle: none.
+using SystemHandle = std::intptr_t;
+inline constexpr SystemHandle kNoSystemHandle = -1;
 
 class SingleInstance {
  public:
@@ -21,36 +24,33 @@ class SingleInstance {
 
   // Takes the lock. False when another live instance holds it; that instance has then been
   // asked to come to the front (a failure to ask is ignored).
-  // True, without a lock, when no lock can be made: when $XDG_RUNTIME_DIR is not usable and
-  // the folder under the temporary folder exists but is not a folder of this user with mode
-  // 0700 (another user may have put it there in a shared /tmp), or the lock file cannot be
-  // opened or locked. The run then goes on unchecked rather than failing or trusting a folder
-  // someone else controls; SkipReason() says why.
+  // True, without a lock, when no lock can be made (the system's place for it is missing,
+  // or may be controlled by another user, or the lock cannot be created): the run then goes
+  // on unchecked rather than failing or trusting a place someone else controls;
+  // SkipReason() says why.
   bool Acquire();
   // Empty when Acquire took the lock or found another instance; else why no check was made.
   std::string_view SkipReason() const { return skipReason_; }
 
-  // The descriptor of the held lock, or -1; handed to the window program across exec.
-  int LockDescriptor() const { return lockFd_; }
-  // Takes over a lock inherited across exec: true when `fd` is the lock file of this user's
-  // instance folder and holds its lock.
-  bool AdoptLock(int fd);
+  // The held lock, or kNoSystemHandle; handed to the window program (window_handover.h).
+  SystemHandle LockDescriptor() const { return lock_; }
+  // Takes over a lock handed over by the program this one replaced: true when `lock` is the
+  // lock of this user's instance and holds it.
+  bool AdoptLock(SystemHandle lock);
 
-  // For a window's event loop, after Acquire took the lock: creates the activation socket
-  // (replacing one left by a crashed instance; only this user may connect) and returns its
-  // file descriptor to watch for readability. -1 when there is no lock or no socket.
-  int ListenForActivation();
-  // Accepts the pending requests without blocking; returns how many came from this user's
+  // For a window's event loop, after Acquire took the lock: starts taking the requests of
+  // second instances and returns the socket to watch for readability (what Qt's socket
+  // notifier takes on either system). kNoSystemHandle when there is no lock or no socket.
+  SystemHandle ListenForActivation();
+  // Takes the pending requests without blocking; returns how many came from this user's
   // processes (the window comes to the front once for any number of them).
   int TakeActivationRequests();
 
  private:
-  std::string SocketPath() const;
-
-  std::string folder_;
+  std::string folder_;  // where the lock and the socket are
   std::string skipReason_;
-  int lockFd_ = -1;
-  int listenFd_ = -1;
+  SystemHandle lock_ = kNoSystemHandle;
+  SystemHandle listener_ = kNoSystemHandle;
 };
 
 }  // namespace quillet

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QWindow>
 #include <QMenu>
-#include <QStatusBar>
+#include <QVariant>
 
 namespace quillet::gui {
 namespace {
@@ -49,7 +49,10 @@ class LabelledComboBox : public QAccessibleWidget {
   QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
 };
 
-// The status text: named "状態" (its accessible name) whatever it says, with the text as its
+// The property MarkStatusText sets.
+constexpr char kStatusTextProperty[] = "quilletStatusText";
+
+// The status text: named by its accessible name whatever it says, with the text as its
 // value and readable through the text interface, which also carries the change events.
 class StatusText : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
@@ -136,7 +139,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (object == qApp) return new ApplicationWithMenus;
   if (auto* combo = qobject_cast<QComboBox*>(object); combo && !combo->isEditable() && !combo->accessibleName().isEmpty())
     return new LabelledComboBox(combo);
-  if (auto* label = qobject_cast<QLabel*>(object); label && qobject_cast<QStatusBar*>(label->parent()))
+  if (auto* label = qobject_cast<QLabel*>(object); label && label->property(kStatusTextProperty).toBool())
     return new StatusText(label);
   return nullptr;
 }
@@ -150,6 +153,8 @@ void InstallAccessibleInterfaces() {
   }();
   (void)installed;
 }
+
+void MarkStatusText(QLabel* label) { label->setProperty(kStatusTextProperty, true); }
 
 void AnnounceStatusText(QLabel* status, const QString& before) {
   if (status->text() == before) return;

@@ -1,8 +1,8 @@
-// What a screen reader is told about the window beyond Qt's own answers: a combo box is named
-// by its label and gives its entry as its value (Qt on Linux names it by its entry); the
-// status text is named "状態" and gives the text as its value and as text; the window's popup
-// menus (tool, macro and list menus) are children of the application beside the window, so
-// that they are in the accessibility tree and not orphans.
+// What a screen reader is told beyond Qt's own answers: a combo box is named by its label and
+// gives its entry as its value (Qt on Linux names it by its entry); a label marked as the
+// status text gives the text as its value and as text, whatever its name; named popup menus
+// are children of the application beside its windows, so that they are in the
+// accessibility tree and not orphans. The window uses these; they know nothing of it.
 #pragma once
 
 class QAccessibleEvent;
@@ -14,6 +14,9 @@ namespace quillet::gui {
 // Installs the interfaces above, once; before anything asks for the application's interface
 // (the accessibility bridge does as soon as it starts).
 void InstallAccessibleInterfaces();
+
+// Marks `label` as a status text, before anything asks for its accessible interface.
+void MarkStatusText(QLabel* label);
 
 // Tells assistive technology that the status text changed from `before` to its text now.
 void AnnounceStatusText(QLabel* status, const QString& before);

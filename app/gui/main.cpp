@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
 
   // A second instance asks this one to come to the front.
   std::unique_ptr<QSocketNotifier> activation;
-  if (const int fd = instance.ListenForActivation(); fd >= 0) {
-    activation = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  if (const quillet::SystemHandle socket = instance.ListenForActivation(); socket != quillet::kNoSystemHandle) {
+    activation = std::make_unique<QSocketNotifier>(qintptr(socket), QSocketNotifier::Read);
     QObject::connect(activation.get(), &QSocketNotifier::activated, &window, [&] {
       if (instance.TakeActivationRequests() > 0) window.Activate();
     });

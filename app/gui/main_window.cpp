@@ -176,6 +176,7 @@ void MainWindow::BuildStatusBar() {
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
   statusText_ = new QLabel(bar);
+  MarkStatusText(statusText_);
   statusText_->setObjectName(QStringLiteral("StatusText"));
   statusText_->setAccessibleName(QStringLiteral("状態"));
   bar->addWidget(statusText_, 1);

@@ -1,15 +1,11 @@
-// The program's folders on Linux: the executable's folder from /proc, the configuration
-// folder from the XDG variables, the home folder from HOME or the password database.
+// The program's folders, chosen from those the system gives (system_folders.h).
 #include "app/settings/app_paths.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include "app/settings/system_folders.h"
 #include "util/path.h"
 #include "util/utf.h"
 
@@ -29,43 +25,16 @@ std::optional<Text>& ChosenAppDir() {
   return dir;
 }
 
-Text EnvironmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? FromUtf8(value) : Text();
-}
-
-Text ExecutableDir() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return DirName(FromUtf8(executable.string()));
-}
-
-Text HomeDir() {
-  Text home = EnvironmentValue("HOME");
-  if (IsAbsolutePath(home)) return home;
-  const passwd* entry = ::getpwuid(::getuid());
-  return entry && entry->pw_dir ? FromUtf8(entry->pw_dir) : Text();
-}
-
 // Without trailing separators, except for the root itself.
 Text WithoutTrailingSeparator(Text dir) {
   while (dir.size() > 1 && dir.back() == kPathSeparator) dir.pop_back();
   return dir;
 }
 
-// A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules require.
-Text ConfigHome() {
-  const Text configHome = EnvironmentValue("XDG_CONFIG_HOME");
-  if (IsAbsolutePath(configHome)) return configHome;
-  const Text home = HomeDir();
-  return home.empty() ? Text() : JoinPath(home, u".config");
-}
-
 Text ChooseAppDir() {
   const Text programDir = ProgramDir();
   if (IsRegularFile(JoinPath(programDir, kMainSettingsName))) return programDir;
-  const Text configHome = ConfigHome();
+  const Text configHome = UserConfigDir();
   // Without any home folder the program keeps its settings beside itself.
   if (configHome.empty()) return programDir;
   return WithoutTrailingSeparator(JoinPath(configHome, kAppFolderName));
@@ -119,7 +88,7 @@ void SetHelpDir(Text dir) {
 Text HelpDir() {
   if (const std::optional<Text>& dir = HelpDirOverride()) return IsDirectory(*dir) ? *dir : Text();
   const Text programDir = ProgramDir();
-  for (TextView installed : {u"../share/quillet/help", u"../../share/quillet/help"}) {
+  for (TextView installed : InstalledHelpDirs()) {
     const Text dir = JoinPath(programDir, installed);
     if (IsDirectory(dir)) return dir;
   }

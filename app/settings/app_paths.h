@@ -1,6 +1,6 @@
 // The program's folders. The settings live beside the executable when a "quillet.INI" is
 // found there (a portable installation), otherwise in the user's configuration folder
-// ($XDG_CONFIG_HOME/quillet, by default ~/.config/quillet).
+// (on POSIX $XDG_CONFIG_HOME/quillet, by default ~/.config/quillet; system_folders.h).
 // All folders are given without a trailing separator.
 #pragma once
 
@@ -10,7 +10,7 @@ namespace quillet {
 
 constexpr TextView kMainSettingsName = u"quillet.INI";
 
-// The folder of the running executable (/proc/self/exe), or the folder set by SetProgramDir.
+// The folder of the running executable, or the folder set by SetProgramDir.
 Text ProgramDir();
 // Replaces the executable's folder (tests and embedding); an empty text restores the real
 // one. Also forgets the folder AppDir chose, so the next call chooses again.

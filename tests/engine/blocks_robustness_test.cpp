@@ -7,6 +7,7 @@
 #include "engine/blocks.h"
 #include "engine/converter.h"
 #include "engine/lists.h"
+#include "layout/display_width.h"
 #include "util/utf.h"
 
 namespace quillet {

@@ -7,7 +7,8 @@
 #include <random>
 
 #include "engine/line_source.h"
-#include "engine/markdown.h"
+#include "layout/display_width.h"
+#include "markdown/markdown.h"
 #include "util/utf.h"
 
 namespace quillet {

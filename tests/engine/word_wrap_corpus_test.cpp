@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "engine/converter.h"
-#include "engine/display_width.h"
-#include "engine/line_breaker.h"
+#include "layout/display_width.h"
+#include "layout/line_breaker.h"
 #include "load/loader.h"
 #include "util/text.h"
 #include "util/utf.h"

@@ -1,4 +1,4 @@
-#include "engine/line_breaker.h"
+#include "layout/line_breaker.h"
 
 #include <dlfcn.h>
 #include <unicode/ubrk.h>

@@ -1,3 +1,10 @@
+// The freedesktop.org trash layout.
+//
+// A file goes to the home trash, $XDG_DATA_HOME/Trash (by default ~/.local/share/Trash): its
+// description info/NAME.trashinfo is created first, holding the original path and the time
+// of deletion, then the file is renamed to files/NAME. A file on another file system goes to
+// the trash at the top folder of its mount, $topdir/.Trash-$uid, whose descriptions hold the
+// path relative to $topdir.
 #include "app/desktop/trash.h"
 
 #include <fcntl.h>

@@ -1,10 +1,10 @@
-// The limit on empty lines in a row, applied to a whole run's output at its end.
+#include "markdown/blank_lines.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "engine/converter.h"
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 namespace {
@@ -23,28 +23,7 @@ Text SpacePrefix(TextView before, TextView after) {
 
 }  // namespace
 
-// Keeps at most BlankLnLimit empty lines in a row. One pass that compacts the list in
-// place, so the cost stays linear.
-void Converter::LimitBlankLines() {
-  StringList& lines = OutLines;
-  const size_t count = lines.size();
-  size_t kept = Run.DocStart;
-  int run = 0;
-  for (size_t i = Run.DocStart; i < count; ++i) {
-    Text line = std::move(lines[i]);
-    if (!line.empty()) {
-      run = 0;
-      lines[kept++] = std::move(line);
-      continue;
-    }
-    const bool deleteIt = run >= BlankLnLimit;
-    if (run < INT32_MAX) ++run;
-    if (!deleteIt) lines[kept++] = std::move(line);
-  }
-  lines.resize(kept);
-}
-
-// The same limit in Markdown mode, where the second and later empty lines of a run become a
+// The limit in Markdown mode: the second and later empty lines of a run become a
 // paragraph of one no-break space each ("&nbsp;" and an empty line), so that the extra space
 // shows without making raw HTML of the lines after it (as a "<br>" line would); before a
 // Markdown block line a run leaves one empty line. The space carries the quotation and list
@@ -54,17 +33,16 @@ void Converter::LimitBlankLines() {
 // The list is rewritten in place, as in plain text: a first pass compacts it, each space
 // paragraph written as its "&nbsp;" line alone; a second pass from the end makes room for
 // their empty lines. A copy of the list would hold a second array of every output line.
-void Converter::LimitMarkdownBlankLines() {
-  StringList& lines = OutLines;
+void LimitMarkdownBlankLines(StringList& lines, size_t start, int limit) {
   const size_t count = lines.size();
   std::vector<size_t> spaces;      // the "&nbsp;" lines kept, each to be followed by an empty line
-  size_t kept = Run.DocStart;
+  size_t kept = start;
   int run = 0;
   FenceTracker fences;
-  size_t nextText = Run.DocStart;  // the first non-empty line from the current one on
+  size_t nextText = start;         // the first non-empty line from the current one on
   size_t lastText = SIZE_MAX;      // index of the last non-empty line kept
   const auto keep = [&](Text line) { lines[kept++] = std::move(line); };
-  for (size_t i = Run.DocStart; i < count; ++i) {
+  for (size_t i = start; i < count; ++i) {
     if (fences.Next(lines[i]) || !lines[i].empty()) {
       if (!lines[i].empty()) {
         run = 0;
@@ -74,7 +52,7 @@ void Converter::LimitMarkdownBlankLines() {
       continue;
     }
     const bool surplus = run > 0;
-    const bool deleteIt = run >= BlankLnLimit;
+    const bool deleteIt = run >= limit;
     if (run < INT32_MAX) ++run;
     if (deleteIt) continue;
     if (nextText <= i) {
@@ -85,7 +63,7 @@ void Converter::LimitMarkdownBlankLines() {
     if (!surplus || kept == 0 || i + 1 >= count) {
       keep(Text());
     } else if (IsMarkdownBlockLine(next)) {
-      if (kept == Run.DocStart || !lines[kept - 1].empty()) keep(Text());
+      if (kept == start || !lines[kept - 1].empty()) keep(Text());
     } else {
       spaces.push_back(kept);
       keep(SpacePrefix(lastText < kept ? TextView(lines[lastText]) : TextView(), next) + u"&nbsp;");

@@ -1,19 +1,14 @@
-#include "engine/pipe_table.h"
+#include "markdown/pipe_table.h"
 
 #include <algorithm>
 
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 
 namespace quillet {
 namespace {
 
 // The most columns one COLSPAN adds; a larger value counts as this.
 constexpr int kMaxColspan = 100;
-
-PipeTable* GatheredHere(Converter& cv) {
-  PipeTable* table = cv.Run.Table.get();
-  return table && table->depth == cv.Run.TableDepth ? table : nullptr;
-}
 
 void EndCell(PipeTable& table) { table.inCell = false; }
 
@@ -43,37 +38,37 @@ Text PipeRow(const std::vector<Text>& cells) {
 }
 
 // Code lines of a cell from `i` on, fenced; returns the index after them.
-size_t WriteCode(Converter& cv, const PipeCell& cell, size_t i) {
+size_t WriteCode(MarkdownLines& out, const PipeCell& cell, size_t i) {
   size_t end = i;
   size_t longest = 0;
   for (; end < cell.lines.size() && cell.code[end]; ++end) longest = std::max(longest, LongestBacktickRun(cell.lines[end]));
   const Text fence(std::max<size_t>(3, longest + 1), u'`');
-  cv.WriteBlankLine();
-  cv.WriteBlockLine(fence);
-  for (; i < end; ++i) cv.WriteBlockLine(cell.lines[i]);
-  cv.WriteBlockLine(fence);
-  cv.WriteBlankLine();
+  out.WriteBlankLine();
+  out.WriteBlockLine(fence);
+  for (; i < end; ++i) out.WriteBlockLine(cell.lines[i]);
+  out.WriteBlockLine(fence);
+  out.WriteBlankLine();
   return end;
 }
 
 // The rows as without MdTable: each row one line of its cells joined by CellSepStr; a cell
 // of several lines splits its row there, and its code stands fenced on lines of its own.
-void WriteRowsAsLines(Converter& cv, const std::vector<std::vector<PipeCell>>& rows) {
+void WriteRowsAsLines(MarkdownLines& out, TextView cellSep, const std::vector<std::vector<PipeCell>>& rows) {
   for (const auto& row : rows) {
     Text line;
     for (size_t c = 0; c < row.size(); ++c) {
-      if (c > 0 && !line.empty()) line += cv.CellSepStr;
+      if (c > 0 && !line.empty()) line += cellSep;
       const PipeCell& cell = row[c];
       for (size_t i = 0; i < cell.lines.size();) {
         if (cell.code[i]) {
-          if (!line.empty()) cv.EmitLine(line);
+          if (!line.empty()) out.EmitLine(line);
           line.clear();
-          i = WriteCode(cv, cell, i);
+          i = WriteCode(out, cell, i);
           continue;
         }
         TextView part = cell.lines[i];
         if (i > 0) {
-          if (!line.empty()) cv.EmitLine(line);
+          if (!line.empty()) out.EmitLine(line);
           line.clear();
         } else if (!line.empty() && !part.empty() && line.back() != u' ' && part.front() != u' ') {
           line += u' ';
@@ -82,7 +77,7 @@ void WriteRowsAsLines(Converter& cv, const std::vector<std::vector<PipeCell>>& r
         ++i;
       }
     }
-    if (!line.empty()) cv.EmitLine(line);
+    if (!line.empty()) out.EmitLine(line);
   }
 }
 
@@ -92,7 +87,7 @@ bool FitsAsPipeTable(const PipeTable& table, size_t columns) {
   return columns * table.rows.size() <= 4 * table.cells + 64;
 }
 
-void WritePipeTable(Converter& cv, const PipeTable& table) {
+void WritePipeTable(MarkdownLines& out, TextView cellSep, const PipeTable& table) {
   size_t columns = 0;
   bool anyText = false;
   std::vector<std::vector<Text>> texts;
@@ -106,31 +101,35 @@ void WritePipeTable(Converter& cv, const PipeTable& table) {
   }
   if (!anyText) return;
   if (table.hasCode || !FitsAsPipeTable(table, columns)) {
-    WriteRowsAsLines(cv, table.rows);
+    WriteRowsAsLines(out, cellSep, table.rows);
     return;
   }
   // A blank line keeps the table from joining a paragraph before it. At the document's
   // start it goes in whenever earlier documents wrote lines, as a heading's does: a
   // document converts the same alone, after others, or on a thread of its own.
-  const bool textBefore = cv.OutLines.size() > cv.Run.DocStart ? !cv.OutLines.back().empty() : cv.HasOutput();
-  if (textBefore) cv.WriteBlankLine();
+  if (out.TextBefore()) out.WriteBlankLine();
   for (size_t r = 0; r < texts.size(); ++r) {
     texts[r].resize(columns);
-    cv.WriteBlockLine(PipeRow(texts[r]));
-    if (r == 0) cv.WriteBlockLine(PipeRow(std::vector<Text>(columns, u"---")));
+    out.WriteBlockLine(PipeRow(texts[r]));
+    if (r == 0) out.WriteBlockLine(PipeRow(std::vector<Text>(columns, u"---")));
   }
-  cv.WriteBlankLine();
+  out.WriteBlankLine();
 }
 
 }  // namespace
 
-bool InPipeCell(const Converter& cv) {
-  const PipeTable* table = cv.Run.Table.get();
-  return table && table->inCell && table->depth == cv.Run.TableDepth;
+PipeTable* GatheredTable::GatheredAt(int depth) {
+  PipeTable* table = table_.get();
+  return table && table->depth == depth ? table : nullptr;
 }
 
-void AddPipeCellLine(Converter& cv, TextView line, bool code) {
-  PipeTable& table = *cv.Run.Table;
+bool GatheredTable::InCell(int depth) const {
+  const PipeTable* table = table_.get();
+  return table && table->inCell && table->depth == depth;
+}
+
+void GatheredTable::AddCellLine(TextView line, bool code) {
+  PipeTable& table = *table_;
   table.hasCode = table.hasCode || code;
   PipeCell& cell = table.rows.back()[table.cell];
   cell.lines.emplace_back(line);
@@ -139,14 +138,14 @@ void AddPipeCellLine(Converter& cv, TextView line, bool code) {
 
 // A table inside the gathered one: what was gathered goes out as lines, and the outer table
 // goes on as lines; the inner one is gathered in its place.
-void StartPipeTable(Converter& cv) {
-  if (std::shared_ptr<PipeTable> outer = std::move(cv.Run.Table)) WriteRowsAsLines(cv, outer->rows);
-  cv.Run.Table = std::make_shared<PipeTable>();
-  cv.Run.Table->depth = cv.Run.TableDepth;
+void GatheredTable::Start(int depth, MarkdownLines& out, TextView cellSep) {
+  if (std::shared_ptr<PipeTable> outer = std::move(table_)) WriteRowsAsLines(out, cellSep, outer->rows);
+  table_ = std::make_shared<PipeTable>();
+  table_->depth = depth;
 }
 
-bool PipeRowStart(Converter& cv) {
-  PipeTable* table = GatheredHere(cv);
+bool GatheredTable::RowStart(int depth) {
+  PipeTable* table = GatheredAt(depth);
   if (!table) return false;
   EndCell(*table);
   table->rows.emplace_back();
@@ -154,18 +153,18 @@ bool PipeRowStart(Converter& cv) {
   return true;
 }
 
-bool PipeRowEnd(Converter& cv) {
-  PipeTable* table = GatheredHere(cv);
+bool GatheredTable::RowEnd(int depth) {
+  PipeTable* table = GatheredAt(depth);
   if (!table) return false;
   EndCell(*table);
   table->rowOpen = false;
   return true;
 }
 
-bool PipeCellStart(Converter& cv, TextView colspan) {
-  PipeTable* table = GatheredHere(cv);
+bool GatheredTable::CellStart(int depth, TextView colspan) {
+  PipeTable* table = GatheredAt(depth);
   if (!table) return false;
-  if (!table->rowOpen) PipeRowStart(cv);  // a cell without TR starts a row
+  if (!table->rowOpen) RowStart(depth);  // a cell without TR starts a row
   auto& row = table->rows.back();
   // The columns a cell spans after its own stay empty.
   int span = 1;
@@ -178,17 +177,17 @@ bool PipeCellStart(Converter& cv, TextView colspan) {
   return true;
 }
 
-bool PipeCaption(Converter& cv) {
-  PipeTable* table = GatheredHere(cv);
+bool GatheredTable::Caption(int depth) {
+  PipeTable* table = GatheredAt(depth);
   if (!table) return false;
   EndCell(*table);
   return true;
 }
 
-bool FinishPipeTable(Converter& cv) {
-  if (!GatheredHere(cv)) return false;
-  const std::shared_ptr<PipeTable> table = std::move(cv.Run.Table);
-  WritePipeTable(cv, *table);
+bool GatheredTable::Finish(int depth, MarkdownLines& out, TextView cellSep) {
+  if (!GatheredAt(depth)) return false;
+  const std::shared_ptr<PipeTable> table = std::move(table_);
+  WritePipeTable(out, cellSep, *table);
   return true;
 }
 

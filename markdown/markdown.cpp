@@ -1,4 +1,4 @@
-#include "engine/markdown.h"
+#include "markdown/markdown.h"
 
 #include <algorithm>
 

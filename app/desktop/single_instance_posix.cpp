@@ -1,3 +1,14 @@
+// One running Quillet per user, on POSIX.
+//
+// The lock is the file "Quillet_is_running.lock" in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else a private folder "quillet-<uid>" under $TMPDIR or /tmp), held with
+// flock(): the kernel releases it when the process ends in any way, so a crashed instance
+// never leaves a stale lock. A second instance asks the first one to come to the front over
+// the local socket "Quillet_is_running.socket" in the same folder, and gives up.
+//
+// No lock is made when $XDG_RUNTIME_DIR is not usable and the folder under the temporary
+// folder exists but is not a folder of this user with mode 0700 (another user may have put
+// it there in a shared /tmp), or when the lock file cannot be opened or locked.
 #include "app/desktop/single_instance.h"
 
 #include <fcntl.h>
@@ -8,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +28,10 @@ namespace {
 
 constexpr char kInstanceName[] = "Quillet_is_running";
 constexpr char kActivateRequest[] = "activate\n";
+
+int Fd(SystemHandle handle) { return static_cast<int>(handle); }
+
+std::string SocketPath(const std::string& folder) { return folder + "/" + kInstanceName + ".socket"; }
 
 bool IsAbsoluteFolder(const char* path) {
   struct stat info {};
@@ -86,19 +102,17 @@ bool LockExclusively(int fd) {
 }  // namespace
 
 SingleInstance::~SingleInstance() {
-  if (listenFd_ >= 0) {
-    ::close(listenFd_);
-    ::unlink(SocketPath().c_str());
+  if (listener_ != kNoSystemHandle) {
+    ::close(Fd(listener_));
+    ::unlink(SocketPath(folder_).c_str());
   }
   // The lock file stays: removing it could let a starting instance lock a file that a third
   // one no longer finds. Closing it releases the lock.
-  if (lockFd_ >= 0) ::close(lockFd_);
+  if (lock_ != kNoSystemHandle) ::close(Fd(lock_));
 }
 
-std::string SingleInstance::SocketPath() const { return folder_ + "/" + kInstanceName + ".socket"; }
-
 bool SingleInstance::Acquire() {
-  if (lockFd_ >= 0) return true;
+  if (lock_ != kNoSystemHandle) return true;
   skipReason_.clear();
   folder_ = InstanceFolder(skipReason_);
   if (folder_.empty()) return true;
@@ -109,7 +123,7 @@ bool SingleInstance::Acquire() {
     return true;
   }
   if (LockExclusively(fd)) {
-    lockFd_ = fd;
+    lock_ = fd;
     return true;
   }
   const int error = errno;
@@ -118,12 +132,13 @@ bool SingleInstance::Acquire() {
     skipReason_ = SystemError(lockPath, error);
     return true;
   }
-  AskToActivate(SocketPath());
+  AskToActivate(SocketPath(folder_));
   return false;
 }
 
-bool SingleInstance::AdoptLock(int fd) {
-  if (lockFd_ >= 0) return false;
+bool SingleInstance::AdoptLock(SystemHandle lock) {
+  if (lock_ != kNoSystemHandle || lock < 0 || lock > INT_MAX) return false;
+  const int fd = Fd(lock);
   std::string problem;
   const std::string folder = InstanceFolder(problem);
   if (folder.empty()) return false;
@@ -136,19 +151,19 @@ bool SingleInstance::AdoptLock(int fd) {
   if (!LockExclusively(fd)) return false;
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   folder_ = folder;
-  lockFd_ = fd;
+  lock_ = fd;
   return true;
 }
 
-int SingleInstance::ListenForActivation() {
-  if (listenFd_ >= 0) return listenFd_;
+SystemHandle SingleInstance::ListenForActivation() {
+  if (listener_ != kNoSystemHandle) return listener_;
   // Only the holder of the lock may replace the socket: it belongs to the running instance.
-  if (lockFd_ < 0) return -1;
-  const std::string path = SocketPath();
+  if (lock_ == kNoSystemHandle) return kNoSystemHandle;
+  const std::string path = SocketPath(folder_);
   sockaddr_un address;
-  if (!FillAddress(address, path)) return -1;
+  if (!FillAddress(address, path)) return kNoSystemHandle;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) return kNoSystemHandle;
   ::unlink(path.c_str());  // left by an instance that crashed
   // Connecting needs write permission on the socket file: it is created for this user only.
   const mode_t previousMask = ::umask(0177);
@@ -157,17 +172,17 @@ int SingleInstance::ListenForActivation() {
   if (!bound || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
     if (bound) ::unlink(path.c_str());
     ::close(fd);
-    return -1;
+    return kNoSystemHandle;
   }
-  listenFd_ = fd;
-  return fd;
+  listener_ = fd;
+  return listener_;
 }
 
 int SingleInstance::TakeActivationRequests() {
-  if (listenFd_ < 0) return 0;
+  if (listener_ == kNoSystemHandle) return 0;
   int requests = 0;
   while (true) {
-    const int peer = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int peer = ::accept4(Fd(listener_), nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return requests;  // EAGAIN: none left

@@ -1,5 +1,5 @@
 // Display width: one column for each single-byte character of code page 932, two for the rest.
-#include "engine/display_width.h"
+#include "layout/display_width.h"
 
 #include <climits>
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/converter.h"
 #include "util/stand_ins.h"
 
 namespace quillet {

@@ -1,11 +1,10 @@
-#include "engine/word_wrap.h"
+#include "layout/word_wrap.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/converter.h"
-#include "engine/display_width.h"
-#include "engine/line_breaker.h"
+#include "layout/display_width.h"
+#include "layout/line_breaker.h"
 
 namespace quillet {
 namespace {

@@ -1,3 +1,5 @@
+// The hand-over on POSIX: the display's socket is tried, and the process replaces itself
+// with execv, the lock's descriptor left open across it.
 #include "app/desktop/window_handover.h"
 
 #include <fcntl.h>
@@ -101,7 +103,7 @@ Text WindowProgramPath() {
 void HandOverToWindow(SingleInstance& instance, const StringList& args) {
   const Text program = WindowProgramPath();
   if (program.empty()) return;
-  const int lockFd = instance.LockDescriptor();
+  const int lockFd = static_cast<int>(instance.LockDescriptor());
   // The lock goes with the process into the window program; without one (no lock could be
   // made) the window runs unchecked, as this run would have.
   if (lockFd >= 0) {

@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "util/string_list.h"
 #include "util/text.h"
 
 namespace quillet {
 
-class Converter;
-
+// One table being noted. The converter owns it and tells it what the table's handlers do.
 struct ColumnTable {
   struct Line {
     size_t index;             // in OutLines
@@ -26,17 +26,23 @@ struct ColumnTable {
   std::vector<Line> lines;
   bool rowEnd = false;        // the table's handlers are ending a line
   bool aligned = true;        // every line so far is a row of single-line cells
+
+  // A table inside this one: neither is aligned.
+  void GiveUp();
+  // TD, TH: a cell starts at `start` of the line being assembled; `before` is the line's
+  // length before its separator.
+  void NoteCell(size_t before, size_t start);
+  // Before a line is flushed, references not yet decoded: notes `line`, which becomes output
+  // line `index`. `literal`: the line is taken as written (PRE, XMP), so it is no row.
+  void NoteLine(TextView line, bool literal, size_t index);
 };
 
-// TABLE, after its blank line: starts noting the table, or gives up on the table around it.
-void StartColumns(Converter& cv);
-// TD, TH: a cell starts; `before` is LineBuf's length before its separator.
-void NoteCell(Converter& cv, size_t before);
-// TR, /TR, CAPTION, /CAPTION, /TABLE: FlushLine, as a line of the table.
-void FlushTableLine(Converter& cv);
-// FlushLine, before it decodes anything: notes the line being written.
-void NoteTableLine(Converter& cv);
-// /TABLE, before the depth goes down: aligns the table's lines if they allow it.
-void FinishColumns(Converter& cv);
+// Decodes the character references of a cell's text in place.
+using DecodeReferences = void (*)(Text& text);
+
+// /TABLE, before the depth goes down: aligns the table's lines, which stand in `lines`, if
+// they allow it, their cells decoded by `decode`, joined by `cellSep` and all within
+// `lineWidth` columns.
+void AlignColumns(ColumnTable& table, StringList& lines, TextView cellSep, int lineWidth, DecodeReferences decode);
 
 }  // namespace quillet
